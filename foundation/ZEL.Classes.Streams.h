@@ -1,0 +1,101 @@
+// Byte streams: the abstract TStream, the in-memory TMemoryStream and the file stream
+// TZELFileStream. Every format reads and writes through them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ZEL.Platform.h"
+#include "ZEL.SysUtils.h"
+
+using ZELPlatform::TSeekOrigin;
+
+class TStream {
+public:
+  virtual ~TStream() = default;
+  // Each returns the number of bytes moved, which may be fewer than asked.
+  virtual int64_t Read(void* ABuffer, int64_t ACount) = 0;
+  virtual int64_t Write(const void* ABuffer, int64_t ACount) = 0;
+  virtual int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) = 0;
+  virtual void SetSize(int64_t ASize) = 0;
+
+  int64_t Position() { return Seek(0, TSeekOrigin::Current); }
+  void SetPosition(int64_t APosition) { Seek(APosition, TSeekOrigin::Beginning); }
+  virtual int64_t Size();
+
+  // Move exactly ACount bytes or raise EReadError / EWriteError.
+  void ReadBuffer(void* ABuffer, int64_t ACount);
+  void WriteBuffer(const void* ABuffer, int64_t ACount);
+  // Copies ACount bytes from ASource's position (all of ASource from its start when ACount
+  // is 0); a source with fewer bytes raises EReadError. Returns the count copied.
+  int64_t CopyFrom(TStream& ASource, int64_t ACount);
+
+  // Little-endian integers.
+  uint8_t ReadUInt8();
+  uint16_t ReadUInt16();
+  uint32_t ReadUInt32();
+  int32_t ReadInt32() { return static_cast<int32_t>(ReadUInt32()); }
+  int64_t ReadInt64();
+  void WriteUInt8(uint8_t AValue) { WriteBuffer(&AValue, 1); }
+  void WriteUInt16(uint16_t AValue);
+  void WriteUInt32(uint32_t AValue);
+  void WriteInt32(int32_t AValue) { WriteUInt32(static_cast<uint32_t>(AValue)); }
+  void WriteInt64(int64_t AValue);
+};
+
+// A stream held in one growable block of memory.
+class TMemoryStream : public TStream {
+public:
+  TMemoryStream() = default;
+  TMemoryStream(const TMemoryStream&) = delete;
+  TMemoryStream& operator=(const TMemoryStream&) = delete;
+
+  int64_t Read(void* ABuffer, int64_t ACount) override;
+  int64_t Write(const void* ABuffer, int64_t ACount) override;
+  int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override;
+  void SetSize(int64_t ASize) override;
+  int64_t Size() override { return FSize; }
+
+  uint8_t* Memory() noexcept { return FMemory.get(); }
+  const uint8_t* Memory() const noexcept { return FMemory.get(); }
+  int64_t Capacity() const noexcept { return FCapacity; }
+  // Makes room for at least ACapacity bytes without changing the size.
+  void Reserve(int64_t ACapacity);
+  void Clear();
+  void LoadFromStream(TStream& AStream);  // the whole of AStream, from its start
+  void LoadFromFile(const std::u16string& AFileName);
+  void SaveToStream(TStream& AStream);    // the whole contents, whatever the position
+  void SaveToFile(const std::u16string& AFileName);
+
+private:
+  struct FreeDeleter {
+    void operator()(uint8_t* p) const noexcept;
+  };
+  std::unique_ptr<uint8_t, FreeDeleter> FMemory;
+  int64_t FSize = 0;
+  int64_t FCapacity = 0;
+  int64_t FPosition = 0;
+};
+
+// A file on disk. Opening an existing file for reading shares it for reading and
+// writing; creating a file replaces it and holds it exclusively. A failure raises
+// EFOpenError / EFCreateError naming the file.
+class TZELFileStream : public TStream {
+public:
+  using TFileAccess = ZELPlatform::TFileAccess;
+  TZELFileStream(const std::u16string& AFileName, TFileAccess AAccess);
+  ~TZELFileStream() override;
+  TZELFileStream(const TZELFileStream&) = delete;
+  TZELFileStream& operator=(const TZELFileStream&) = delete;
+
+  int64_t Read(void* ABuffer, int64_t ACount) override;
+  int64_t Write(const void* ABuffer, int64_t ACount) override;
+  int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override;
+  void SetSize(int64_t ASize) override;
+  const std::u16string& FileName() const noexcept { return FFileName; }
+
+private:
+  std::u16string FFileName;
+  ZELPlatform::TFileHandle FHandle;
+};

@@ -1,0 +1,163 @@
+// Native (Linux) implementation of the platform seam, for tests, fuzzing and tools.
+#include "ZEL.Platform.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "ZEL.SysUtils.h"
+
+namespace ZELPlatform {
+
+TFileHandle OpenFile(const std::u16string& APath, TFileAccess AAccess, std::u16string& AError) {
+  int flags = O_RDONLY;
+  switch (AAccess) {
+    case TFileAccess::OpenRead:
+    case TFileAccess::OpenReadDenyWrite: flags = O_RDONLY; break;
+    case TFileAccess::OpenReadWrite: flags = O_RDWR; break;
+    case TFileAccess::Create: flags = O_RDWR | O_CREAT | O_TRUNC; break;
+  }
+  const int fd = ::open(U16ToUtf8(APath).c_str(), flags | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    AError = Utf8ToU16(std::strerror(errno));
+    return InvalidFileHandle;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    AError = u"Is a directory";
+    return InvalidFileHandle;
+  }
+  return fd;
+}
+
+void CloseFile(TFileHandle AHandle) noexcept { ::close(static_cast<int>(AHandle)); }
+
+uint32_t ReadFile(TFileHandle AHandle, void* ABuffer, uint32_t ACount) noexcept {
+  auto* p = static_cast<char*>(ABuffer);
+  uint32_t done = 0;
+  while (done < ACount) {
+    const ssize_t n = ::read(static_cast<int>(AHandle), p + done, ACount - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<uint32_t>(n);
+  }
+  return done;
+}
+
+uint32_t WriteFile(TFileHandle AHandle, const void* ABuffer, uint32_t ACount) noexcept {
+  const auto* p = static_cast<const char*>(ABuffer);
+  uint32_t done = 0;
+  while (done < ACount) {
+    const ssize_t n = ::write(static_cast<int>(AHandle), p + done, ACount - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<uint32_t>(n);
+  }
+  return done;
+}
+
+int64_t SeekFile(TFileHandle AHandle, int64_t AOffset, TSeekOrigin AOrigin) noexcept {
+  const int whence = AOrigin == TSeekOrigin::Beginning ? SEEK_SET
+                     : AOrigin == TSeekOrigin::Current ? SEEK_CUR
+                                                       : SEEK_END;
+  return ::lseek(static_cast<int>(AHandle), AOffset, whence);
+}
+
+bool TruncateFile(TFileHandle AHandle) noexcept {
+  const off_t pos = ::lseek(static_cast<int>(AHandle), 0, SEEK_CUR);
+  return pos >= 0 && ::ftruncate(static_cast<int>(AHandle), pos) == 0;
+}
+
+bool EraseFile(const std::u16string& APath) noexcept {
+  return ::unlink(U16ToUtf8(APath).c_str()) == 0;
+}
+
+uint32_t FileCreationDosTime(const std::u16string& APath) noexcept {
+  time_t when = 0;
+  struct statx sx {};
+  const std::string path = U16ToUtf8(APath);
+  if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME, &sx) == 0) {
+    when = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime.tv_sec : sx.stx_mtime.tv_sec;
+  } else {
+    return 0;
+  }
+  struct tm lt {};
+  if (!::localtime_r(&when, &lt)) return 0;
+  const int year = lt.tm_year + 1900;
+  if (year < 1980 || year > 2107) return 0;
+  const uint32_t date = ((year - 1980) << 9) | ((lt.tm_mon + 1) << 5) | lt.tm_mday;
+  const uint32_t time = (lt.tm_hour << 11) | (lt.tm_min << 5) | (lt.tm_sec / 2);
+  return (date << 16) | time;
+}
+
+namespace {
+
+char16_t FoldCase(char16_t c) {
+  if (c < 0x80) return (c >= u'A' && c <= u'Z') ? c + 32 : c;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+  if (c >= 0x100 && c <= 0x17F) {
+    if (c == 0x178) return 0xFF;
+    const bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if (oddUpper) return (c & 1) ? c + 1 : c;
+    if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
+    return (c & 1) ? c : c + 1;
+  }
+  if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 32;
+  if (c >= 0x410 && c <= 0x42F) return c + 32;
+  if (c >= 0x400 && c <= 0x40F) return c + 80;
+  return c;
+}
+
+// Code page 437, bytes 128 to 255.
+const char16_t kOem437High[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8,
+    0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2,
+    0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1,
+    0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD,
+    0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562,
+    0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534,
+    0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560,
+    0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393,
+    0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6,
+    0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0,
+    0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+
+}  // namespace
+
+int CompareTextIgnoreCase(const std::u16string& A, const std::u16string& B) {
+  const size_t n = A.size() < B.size() ? A.size() : B.size();
+  for (size_t i = 0; i < n; ++i) {
+    const char16_t a = FoldCase(A[i]);
+    const char16_t b = FoldCase(B[i]);
+    if (a != b) return a < b ? -1 : 1;
+  }
+  return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
+}
+
+std::string UnicodeToOem(const std::u16string& AText) {
+  std::string result;
+  result.reserve(AText.size());
+  for (const char16_t c : AText) {
+    if (c < 0x80) {
+      result.push_back(static_cast<char>(c));
+      continue;
+    }
+    char out = '?';
+    for (int i = 0; i < 128; ++i) {
+      if (kOem437High[i] == c) {
+        out = static_cast<char>(0x80 + i);
+        break;
+      }
+    }
+    result.push_back(out);
+  }
+  return result;
+}
+
+}  // namespace ZELPlatform

@@ -1,0 +1,115 @@
+// Windows implementation of the platform seam.
+#include "ZEL.Platform.h"
+
+#include "ZEL.SysUtils.h"
+#include "ZEL.Win32.h"
+
+std::u16string SysErrorMessage(DWORD ACode) {
+  wchar_t* buffer = nullptr;
+  const DWORD len = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, ACode, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::u16string text = len ? std::u16string(reinterpret_cast<char16_t*>(buffer), len) : std::u16string();
+  if (buffer) ::LocalFree(buffer);
+  while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r' || text.back() == u' '))
+    text.pop_back();
+  if (text.empty()) text = u"System error " + IntToStr(ACode);
+  return text;
+}
+
+std::u16string LongPathName(const std::u16string& APath) {
+  if (APath.size() < 260 || APath.rfind(u"\\\\?\\", 0) == 0) return APath;
+  if (APath.rfind(u"\\\\", 0) == 0) return u"\\\\?\\UNC\\" + APath.substr(2);
+  return u"\\\\?\\" + APath;
+}
+
+namespace ZELPlatform {
+
+TFileHandle OpenFile(const std::u16string& APath, TFileAccess AAccess, std::u16string& AError) {
+  DWORD access = GENERIC_READ;
+  DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  DWORD disposition = OPEN_EXISTING;
+  switch (AAccess) {
+    case TFileAccess::OpenRead: break;
+    case TFileAccess::OpenReadDenyWrite: share = FILE_SHARE_READ; break;
+    case TFileAccess::OpenReadWrite:
+      access = GENERIC_READ | GENERIC_WRITE;
+      share = FILE_SHARE_READ;
+      break;
+    case TFileAccess::Create:
+      access = GENERIC_READ | GENERIC_WRITE;
+      share = 0;
+      disposition = CREATE_ALWAYS;
+      break;
+  }
+  const HANDLE h = ::CreateFileW(WStr(LongPathName(APath)), access, share, nullptr, disposition,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    AError = SysErrorMessage(::GetLastError());
+    return InvalidFileHandle;
+  }
+  return reinterpret_cast<TFileHandle>(h);
+}
+
+void CloseFile(TFileHandle AHandle) noexcept { ::CloseHandle(reinterpret_cast<HANDLE>(AHandle)); }
+
+uint32_t ReadFile(TFileHandle AHandle, void* ABuffer, uint32_t ACount) noexcept {
+  DWORD done = 0;
+  if (!::ReadFile(reinterpret_cast<HANDLE>(AHandle), ABuffer, ACount, &done, nullptr)) return 0;
+  return done;
+}
+
+uint32_t WriteFile(TFileHandle AHandle, const void* ABuffer, uint32_t ACount) noexcept {
+  DWORD done = 0;
+  if (!::WriteFile(reinterpret_cast<HANDLE>(AHandle), ABuffer, ACount, &done, nullptr)) return 0;
+  return done;
+}
+
+int64_t SeekFile(TFileHandle AHandle, int64_t AOffset, TSeekOrigin AOrigin) noexcept {
+  LARGE_INTEGER distance;
+  distance.QuadPart = AOffset;
+  LARGE_INTEGER result;
+  const DWORD method = AOrigin == TSeekOrigin::Beginning ? FILE_BEGIN
+                       : AOrigin == TSeekOrigin::Current ? FILE_CURRENT
+                                                         : FILE_END;
+  if (!::SetFilePointerEx(reinterpret_cast<HANDLE>(AHandle), distance, &result, method)) return -1;
+  return result.QuadPart;
+}
+
+bool TruncateFile(TFileHandle AHandle) noexcept {
+  return ::SetEndOfFile(reinterpret_cast<HANDLE>(AHandle)) != FALSE;
+}
+
+bool EraseFile(const std::u16string& APath) noexcept {
+  return ::DeleteFileW(WStr(LongPathName(APath))) != FALSE;
+}
+
+uint32_t FileCreationDosTime(const std::u16string& APath) noexcept {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!::GetFileAttributesExW(WStr(LongPathName(APath)), GetFileExInfoStandard, &data)) return 0;
+  FILETIME local;
+  WORD date = 0, time = 0;
+  if (!::FileTimeToLocalFileTime(&data.ftCreationTime, &local) ||
+      !::FileTimeToDosDateTime(&local, &date, &time))
+    return 0;
+  return (static_cast<uint32_t>(date) << 16) | time;
+}
+
+int CompareTextIgnoreCase(const std::u16string& A, const std::u16string& B) {
+  const int r = ::CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, WStr(A),
+                                 static_cast<int>(A.size()), WStr(B), static_cast<int>(B.size()));
+  return r == 0 ? (A < B ? -1 : (A == B ? 0 : 1)) : r - CSTR_EQUAL;
+}
+
+std::string UnicodeToOem(const std::u16string& AText) {
+  if (AText.empty()) return {};
+  const int len = ::WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, WStr(AText),
+                                        static_cast<int>(AText.size()), nullptr, 0, nullptr, nullptr);
+  std::string result(static_cast<size_t>(len > 0 ? len : 0), '\0');
+  if (len > 0)
+    ::WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, WStr(AText), static_cast<int>(AText.size()),
+                          result.data(), len, nullptr, nullptr);
+  return result;
+}
+
+}  // namespace ZELPlatform

@@ -1,0 +1,53 @@
+// The few system services the portable core needs. ZEL.Platform.Windows.cpp implements them
+// with the Windows API; ZEL.Platform.Posix.cpp gives the native build documented
+// approximations. No other portable unit includes a system header.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ZELPlatform {
+
+// How a file is opened. The share rules are those of Windows; the native build has no
+// mandatory locks and only honours the create/open distinction.
+enum class TFileAccess : uint8_t {
+  OpenRead,           // existing file, read; others may read and write it meanwhile
+  OpenReadDenyWrite,  // existing file, read; others may read it but not write it
+  OpenReadWrite,      // existing file, read and write; others may read it
+  Create,             // new or replaced file, read and write; held exclusively
+};
+
+enum class TSeekOrigin : uint8_t { Beginning, Current, End };
+
+using TFileHandle = intptr_t;
+constexpr TFileHandle InvalidFileHandle = -1;
+
+// Opens APath; on failure returns InvalidFileHandle and sets AError to the system's text.
+TFileHandle OpenFile(const std::u16string& APath, TFileAccess AAccess, std::u16string& AError);
+void CloseFile(TFileHandle AHandle) noexcept;
+// Each returns the number of bytes moved; 0 at the end of the file or on failure.
+uint32_t ReadFile(TFileHandle AHandle, void* ABuffer, uint32_t ACount) noexcept;
+uint32_t WriteFile(TFileHandle AHandle, const void* ABuffer, uint32_t ACount) noexcept;
+// Returns the new position, or -1 on failure.
+int64_t SeekFile(TFileHandle AHandle, int64_t AOffset, TSeekOrigin AOrigin) noexcept;
+bool TruncateFile(TFileHandle AHandle) noexcept;  // the end becomes the current position
+bool EraseFile(const std::u16string& APath) noexcept;
+
+// The file's creation time as an MS-DOS date (high 16 bits) and time (low 16 bits) in
+// local time; 0 when it is unknown or outside 1980 to 2107. The native build uses the
+// birth time where the file system records one, else the last change of content.
+uint32_t FileCreationDosTime(const std::u16string& APath) noexcept;
+
+// Locale-aware comparison with case ignored: <0, 0, >0. Windows compares with the user's
+// default locale; the native build folds case for Latin, Greek and Cyrillic letters and
+// then compares code units.
+int CompareTextIgnoreCase(const std::u16string& A, const std::u16string& B);
+inline bool SameTextIgnoreCase(const std::u16string& A, const std::u16string& B) {
+  return CompareTextIgnoreCase(A, B) == 0;
+}
+
+// Conversion to the system's OEM code page, unmappable characters becoming the code
+// page's replacement character. The native build uses code page 437.
+std::string UnicodeToOem(const std::u16string& AText);
+
+}  // namespace ZELPlatform

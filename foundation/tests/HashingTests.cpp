@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "ZEL.Classes.Streams.h"
+#include "ZEL.Utils.Hashing.h"
+
+namespace {
+
+struct CrcCase {
+  std::string bytes;
+  uint32_t crc;
+};
+
+TEST(PackageChecksum, KnownValues) {
+  const CrcCase cases[] = {
+      {"123456789", 0x89A1897Fu},
+      {"abc", 0x2C17398Cu},
+      {"", 0u},
+      {std::string("\0\0\0\0\x04\0\0\0", 8), 0x7CF54C05u},  // the body of an empty package
+      {std::string("\0\0abc", 5), 0x2C17398Cu},             // leading zeros change nothing
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(UpdateCRC32(c.bytes.data(), c.bytes.size(), 0), c.crc) << c.bytes.size();
+  }
+}
+
+TEST(PackageChecksum, StreamFromPositionInAnyBlockingEqualsOneShot) {
+  std::string data(1000, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 + 3);
+  TMemoryStream s;
+  s.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));
+  s.SetPosition(10);
+  EXPECT_EQ(CalcStreamCRC32(s), UpdateCRC32(data.data() + 10, data.size() - 10, 0));
+  EXPECT_EQ(s.Position(), s.Size());
+  uint32_t running = UpdateCRC32(data.data(), 300, 0);
+  running = UpdateCRC32(data.data() + 300, data.size() - 300, running);
+  EXPECT_EQ(running, UpdateCRC32(data.data(), data.size(), 0));
+}
+
+}  // namespace

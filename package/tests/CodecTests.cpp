@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "PackageTestSupport.h"
+#include "uInstaller.Package.Codec.h"
+
+using namespace packagetest;
+
+namespace {
+
+Bytes Sample(size_t ASize, uint32_t ASeed = 1) {
+  std::mt19937 rng(ASeed);
+  Bytes data(ASize);
+  for (size_t i = 0; i < ASize; ++i) data[i] = static_cast<uint8_t>(i % 97 < 50 ? 'a' + i % 7 : rng());
+  return data;
+}
+
+TEST(Scrambling, IsItsOwnInverseAndIndependentOfBlocking) {
+  const TPackageKey key = MakePackageKey(0x11223344);
+  EXPECT_EQ(key, (TPackageKey{0x44, 0x33, 0x22, 0x11}));
+  const Bytes original = Sample(1000);
+
+  Bytes oneBlock = original;
+  int32_t counter = 0;
+  ScramblePackageBytes(key, oneBlock.data(), oneBlock.size(), counter);
+  EXPECT_EQ(counter, 1000 % 4);
+
+  for (size_t blockSize : {1u, 3u, 7u, 64u, 999u}) {
+    Bytes blocks = original;
+    counter = 0;
+    for (size_t pos = 0; pos < blocks.size(); pos += blockSize)
+      ScramblePackageBytes(key, blocks.data() + pos, std::min(blockSize, blocks.size() - pos), counter);
+    EXPECT_EQ(blocks, oneBlock) << "block size " << blockSize;
+  }
+
+  counter = 0;
+  ScramblePackageBytes(key, oneBlock.data(), oneBlock.size(), counter);
+  EXPECT_EQ(oneBlock, original);
+}
+
+TEST(Scrambling, EachByteDependsOnlyOnItsOffsetModFourAndThatKeyByte) {
+  const Bytes original = Sample(64);
+  Bytes a = original, b = original;
+  int32_t ca = 0, cb = 0;
+  ScramblePackageBytes(MakePackageKey(0x11223344), a.data(), a.size(), ca);
+  ScramblePackageBytes(MakePackageKey(0x11FF3344), b.data(), b.size(), cb);  // key byte 2 differs
+  for (size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i], static_cast<uint8_t>(MakePackageKey(0x11223344)[i % 4] ^ static_cast<uint8_t>(~original[i])));
+    EXPECT_EQ(a[i] != b[i], i % 4 == 2) << i;
+  }
+}
+
+Bytes Encode(const Bytes& AData, const TPreprocessor& APre = nullptr) {
+  TMemoryStream source, dest;
+  Fill(source, AData);
+  LZMAEncodeStream(source, dest, 9, APre);
+  return Bytes(dest.Memory(), dest.Memory() + dest.Size());
+}
+
+Bytes Decode(const Bytes& APacked, uint32_t ASize, const TPreprocessor& APre = nullptr) {
+  TMemoryStream source, dest;
+  Fill(source, APacked);
+  LZMADecodeStream(source, dest, ASize, APre);
+  return Bytes(dest.Memory(), dest.Memory() + dest.Size());
+}
+
+TEST(LZMACodec, RoundTripsAndAnnouncesLevelNineProperties) {
+  for (size_t size : {0u, 1u, 4095u, 70000u, 300000u}) {
+    const Bytes data = Sample(size, static_cast<uint32_t>(size));
+    const Bytes packed = Encode(data);
+    ASSERT_GE(packed.size(), 5u);
+    EXPECT_EQ(Bytes(packed.begin(), packed.begin() + 5), (Bytes{0x5D, 0x00, 0x00, 0x00, 0x04})) << size;
+    EXPECT_EQ(Decode(packed, static_cast<uint32_t>(size)), data) << size;
+  }
+}
+
+TEST(LZMACodec, WritesNoEndMarkerAndTheDecoderNeedsNoneButToleratesTrailingBytes) {
+  const Bytes data = Sample(5000);
+  Bytes packed = Encode(data);
+  // Without an end marker the stream cannot be shortened by the decoder's own judgement:
+  // asking for one byte less yields exactly that prefix.
+  EXPECT_EQ(Decode(packed, 4999), Bytes(data.begin(), data.end() - 1));
+  packed.insert(packed.end(), 100, 0xAB);
+  EXPECT_EQ(Decode(packed, 5000), data);
+}
+
+TEST(LZMACodec, PreprocessorsSeeEveryByteOnBothSides) {
+  const Bytes data = Sample(200000);
+  const TPackageKey key = MakePackageKey(12345);
+  int32_t counter = 0;
+  auto scramble = [&](uint8_t* p, size_t n) { ScramblePackageBytes(key, p, n, counter); };
+  const Bytes packed = Encode(data, scramble);
+  EXPECT_NE(Bytes(packed.begin(), packed.begin() + 5), (Bytes{0x5D, 0x00, 0x00, 0x00, 0x04}));
+  counter = 0;
+  EXPECT_EQ(Decode(packed, static_cast<uint32_t>(data.size()), scramble), data);
+}
+
+TEST(LZMACodec, DecodingStopsQuietlyOnBadInput) {
+  const Bytes data = Sample(20000);
+  const Bytes packed = Encode(data);
+  struct Case {
+    const char* what;
+    Bytes packed;
+    uint32_t size;
+  };
+  Bytes badProps = packed;
+  badProps[0] = 225;
+  Bytes hugeDictionary = packed;
+  hugeDictionary[1] = hugeDictionary[2] = hugeDictionary[3] = hugeDictionary[4] = 0xFF;
+  const Case cases[] = {
+      {"size 0 writes nothing", packed, 0},
+      {"properties byte 225", badProps, 20000},
+      {"4 GiB dictionary", hugeDictionary, 20000},
+      {"fewer than 5 bytes", Bytes(packed.begin(), packed.begin() + 3), 20000},
+      {"cut short", Bytes(packed.begin(), packed.begin() + packed.size() / 2), 20000},
+  };
+  for (const auto& c : cases) {
+    const Bytes out = Decode(c.packed, c.size);
+    EXPECT_LT(out.size(), std::max<size_t>(1, c.size)) << c.what;
+  }
+  // A size far beyond what the coded bytes can hold is refused before any work.
+  EXPECT_TRUE(Decode(packed, 0xFFFFFFF0u).empty());
+}
+
+TEST(LZMACodec, ShortWriteWhileEncodingRaises) {
+  struct TFullStream : TMemoryStream {
+    int64_t Write(const void* ABuffer, int64_t ACount) override {
+      return TMemoryStream::Write(ABuffer, std::min<int64_t>(ACount, 3));
+    }
+  } full;
+  TMemoryStream source;
+  Fill(source, Sample(100));
+  EXPECT_THROW(LZMAEncodeStream(source, full, 9, nullptr), EWriteError);
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+#include "uInstaller.Package.Codec.h"
+
+#include <lzma.h>
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr size_t kBlockSize = 65536;
+constexpr uint32_t kMinDictionary = 4096;
+
+// No LZMA stream expands one coded byte to more than about 7,100 bytes: a bit the range
+// decoder takes costs at least 0.022 bits of input (probabilities stop at 2017/2048), and
+// the cheapest symbol, a repeated match of 273 bytes, takes 14 bits.
+constexpr uint64_t kMaxExpansion = 8192;
+constexpr uint64_t kExpansionSlack = 65536;
+
+// The dictionary size as the property bytes state it: the smallest 2 * 2^i or 3 * 2^i
+// (i from 11 to 30) not below the configured size.
+uint32_t AnnouncedDictionarySize(uint32_t ASize) {
+  for (int i = 11; i <= 30; ++i) {
+    if ((2u << i) >= ASize) return 2u << i;
+    if ((3u << i) >= ASize) return 3u << i;
+  }
+  return 3u << 30;
+}
+
+struct TLzmaStream {
+  lzma_stream FStream = LZMA_STREAM_INIT;
+  ~TLzmaStream() { lzma_end(&FStream); }
+};
+
+[[noreturn]] void RaiseCoderError(lzma_ret ACode) {
+  if (ACode == LZMA_MEM_ERROR) throw std::bad_alloc();
+  throw ELZMAError(u"The LZMA encoder failed (liblzma error " + IntToStr(ACode) + u")");
+}
+
+}  // namespace
+
+TPackageKey MakePackageKey(int32_t ABuildCode) {
+  const auto v = static_cast<uint32_t>(ABuildCode);
+  return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+          static_cast<uint8_t>(v >> 24)};
+}
+
+void ScramblePackageBytes(const TPackageKey& AKey, uint8_t* ABuffer, size_t ACount, int32_t& ACounter) {
+  const auto len = static_cast<int32_t>(AKey.size());
+  if (len == 0) return;
+  int32_t counter = ACounter % len;
+  if (counter < 0) counter += len;
+  const uint8_t* key = AKey.data();
+  for (size_t i = 0; i < ACount; ++i) {
+    ABuffer[i] = static_cast<uint8_t>(key[counter] ^ static_cast<uint8_t>(~ABuffer[i]));
+    if (++counter == len) counter = 0;
+  }
+  ACounter = counter;
+}
+
+void LZMAEncodeStream(TStream& ASource, TStream& ADest, int ALevel, const TPreprocessor& ADestPreprocessor) {
+  lzma_options_lzma options;
+  if (lzma_lzma_preset(&options, static_cast<uint32_t>(std::clamp(ALevel, 0, 9))))
+    throw ELZMAError(u"Unsupported LZMA level " + IntToStr(ALevel));
+  if (ALevel >= 9) {
+    options.dict_size = LZMAPackageDictionarySize;
+    options.lc = 3;
+    options.lp = 0;
+    options.pb = 2;
+    options.mode = LZMA_MODE_NORMAL;
+    options.nice_len = 64;
+    options.mf = LZMA_MF_BT4;
+    options.depth = 48;
+  }
+  const uint32_t announced = AnnouncedDictionarySize(options.dict_size);
+
+  // The property bytes always announce the configured dictionary, but the encoder works
+  // with one no larger than the input: matches never reach further back than the input.
+  const int64_t inputSize = std::max<int64_t>(0, ASource.Size() - ASource.Position());
+  options.dict_size = static_cast<uint32_t>(
+      std::clamp<int64_t>(inputSize, kMinDictionary, static_cast<int64_t>(options.dict_size)));
+  options.ext_flags = 0;  // no end marker
+  options.ext_size_low = options.ext_size_high = 0;
+
+  uint8_t props[5] = {static_cast<uint8_t>((options.pb * 5 + options.lp) * 9 + options.lc),
+                      static_cast<uint8_t>(announced), static_cast<uint8_t>(announced >> 8),
+                      static_cast<uint8_t>(announced >> 16), static_cast<uint8_t>(announced >> 24)};
+  if (ADestPreprocessor) ADestPreprocessor(props, sizeof props);
+  ADest.WriteBuffer(props, sizeof props);
+
+  lzma_filter filters[2] = {{LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+  TLzmaStream coder;
+  lzma_stream& strm = coder.FStream;
+  if (const lzma_ret r = lzma_raw_encoder(&strm, filters); r != LZMA_OK) RaiseCoderError(r);
+
+  // A memory source is fed in one piece; any other is read block by block.
+  auto* memory = dynamic_cast<TMemoryStream*>(&ASource);
+  std::unique_ptr<uint8_t[]> inBuffer;
+  if (memory) {
+    const int64_t pos = memory->Position();
+    strm.next_in = memory->Memory() + pos;
+    strm.avail_in = static_cast<size_t>(inputSize);
+    memory->Seek(0, TSeekOrigin::End);
+  } else {
+    inBuffer.reset(new uint8_t[kBlockSize]);
+  }
+  std::unique_ptr<uint8_t[]> outBuffer(new uint8_t[kBlockSize]);
+  bool finished = memory != nullptr;
+  for (;;) {
+    if (!finished && strm.avail_in == 0) {
+      const int64_t n = ASource.Read(inBuffer.get(), kBlockSize);
+      strm.next_in = inBuffer.get();
+      strm.avail_in = static_cast<size_t>(n);
+      finished = n == 0;
+    }
+    strm.next_out = outBuffer.get();
+    strm.avail_out = kBlockSize;
+    const lzma_ret r = lzma_code(&strm, finished ? LZMA_FINISH : LZMA_RUN);
+    const size_t produced = kBlockSize - strm.avail_out;
+    if (produced) {
+      if (ADestPreprocessor) ADestPreprocessor(outBuffer.get(), produced);
+      ADest.WriteBuffer(outBuffer.get(), static_cast<int64_t>(produced));
+    }
+    if (r == LZMA_STREAM_END) break;
+    if (r != LZMA_OK) RaiseCoderError(r);
+  }
+}
+
+void LZMADecodeStream(TStream& ASource, TStream& ADest, uint32_t AUnpackedSize,
+                      const TPreprocessor& ASourcePreprocessor) {
+  uint8_t props[5];
+  if (ASource.Read(props, sizeof props) != sizeof props) return;
+  if (ASourcePreprocessor) ASourcePreprocessor(props, sizeof props);
+  if (props[0] >= 9 * 5 * 5 || AUnpackedSize == 0) return;
+
+  lzma_options_lzma options;
+  lzma_lzma_preset(&options, 6);
+  options.lc = props[0] % 9;
+  options.lp = (props[0] / 9) % 5;
+  options.pb = props[0] / 45;
+  options.dict_size = static_cast<uint32_t>(props[1]) | (static_cast<uint32_t>(props[2]) << 8) |
+                      (static_cast<uint32_t>(props[3]) << 16) | (static_cast<uint32_t>(props[4]) << 24);
+  if (options.dict_size > LZMAPackageDictionarySize) return;
+  const uint64_t packedLeft = static_cast<uint64_t>(std::max<int64_t>(0, ASource.Size() - ASource.Position()));
+  if (AUnpackedSize > packedLeft * kMaxExpansion + kExpansionSlack) return;
+  // A window larger than the whole output is never used.
+  options.dict_size = std::clamp(std::min(options.dict_size, AUnpackedSize), kMinDictionary,
+                                 LZMAPackageDictionarySize);
+  options.ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
+  options.ext_size_low = AUnpackedSize;
+  options.ext_size_high = 0;
+
+  lzma_filter filters[2] = {{LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+  TLzmaStream coder;
+  lzma_stream& strm = coder.FStream;
+  if (lzma_raw_decoder(&strm, filters) != LZMA_OK) return;
+
+  std::unique_ptr<uint8_t[]> inBuffer(new uint8_t[kBlockSize]);
+  std::unique_ptr<uint8_t[]> outBuffer(new uint8_t[kBlockSize]);
+  uint32_t owed = AUnpackedSize;
+  bool exhausted = false;
+  while (owed > 0) {
+    if (strm.avail_in == 0 && !exhausted) {
+      const int64_t n = ASource.Read(inBuffer.get(), kBlockSize);
+      if (n > 0 && ASourcePreprocessor) ASourcePreprocessor(inBuffer.get(), static_cast<size_t>(n));
+      strm.next_in = inBuffer.get();
+      strm.avail_in = static_cast<size_t>(n);
+      exhausted = n == 0;
+    }
+    const size_t inBefore = strm.avail_in;
+    strm.next_out = outBuffer.get();
+    strm.avail_out = std::min<size_t>(kBlockSize, owed);
+    const lzma_ret r = lzma_code(&strm, exhausted ? LZMA_FINISH : LZMA_RUN);
+    const size_t produced = std::min<size_t>(kBlockSize, owed) - strm.avail_out;
+    if (produced) {
+      ADest.WriteBuffer(outBuffer.get(), static_cast<int64_t>(produced));
+      owed -= static_cast<uint32_t>(produced);
+    }
+    if (r != LZMA_OK) break;  // the end, or an error: the caller judges the output
+    if (produced == 0 && inBefore == strm.avail_in) break;  // the source is exhausted
+  }
+}

@@ -1,0 +1,207 @@
+#include "uInstaller.Package.h"
+
+#include <cstring>
+#include <exception>
+
+#include "ZEL.Utils.Hashing.h"
+
+namespace {
+
+constexpr char kMagic[4] = {'I', 'P', 'K', '4'};
+constexpr int kHeaderSize = 12;
+constexpr int kPackageLevel = 9;
+
+uint32_t LoadUInt32LE(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+}  // namespace
+
+EORVUPackageReaderError::EORVUPackageReaderError() : Exception(u"Package was corrupted") {}
+
+// --- table
+
+void TORVUPackageFileTableItem::LoadFromStream(TStream& AStream) {
+  const uint16_t length = AStream.ReadUInt16();
+  // The characters are taken as far as the body holds them; the offset and size after
+  // them must then be present in full.
+  std::vector<uint8_t> raw(static_cast<size_t>(length) * 2);
+  const int64_t got = raw.empty() ? 0 : AStream.Read(raw.data(), static_cast<int64_t>(raw.size()));
+  FName.resize(static_cast<size_t>(got / 2));
+  for (size_t i = 0; i < FName.size(); ++i)
+    FName[i] = static_cast<char16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
+  FFileOffset = AStream.ReadInt64();
+  FFileSize = AStream.ReadInt64();
+}
+
+void TORVUPackageFileTableItem::SaveToStream(TStream& AStream) const {
+  AStream.WriteUInt16(static_cast<uint16_t>(FName.size()));
+  std::vector<uint8_t> raw(FName.size() * 2);
+  for (size_t i = 0; i < FName.size(); ++i) {
+    raw[2 * i] = static_cast<uint8_t>(FName[i]);
+    raw[2 * i + 1] = static_cast<uint8_t>(FName[i] >> 8);
+  }
+  AStream.WriteBuffer(raw.data(), static_cast<int64_t>(raw.size()));
+  AStream.WriteInt64(FFileOffset);
+  AStream.WriteInt64(FFileSize);
+}
+
+TORVUPackageFileTableItem& TORVUPackageFileTable::Add() {
+  FList.push_back(std::make_unique<TORVUPackageFileTableItem>());
+  return *FList.back();
+}
+
+bool TORVUPackageFileTable::Find(const std::u16string& AName, TORVUPackageFileTableItem*& AItem) const {
+  for (const auto& item : FList) {
+    if (ZELPlatform::SameTextIgnoreCase(item->Name(), AName)) {
+      AItem = item.get();
+      return true;
+    }
+  }
+  return false;
+}
+
+void TORVUPackageFileTable::LoadFromStream(TStream& AStream) {
+  const int32_t count = AStream.ReadInt32();
+  for (int32_t i = 0; i < count; ++i) Add().LoadFromStream(AStream);
+}
+
+void TORVUPackageFileTable::SaveToStream(TStream& AStream) const {
+  AStream.WriteInt32(static_cast<int32_t>(FList.size()));
+  for (const auto& item : FList) item->SaveToStream(AStream);
+}
+
+TORVUCustomPackage::TORVUCustomPackage()
+    : FTable(std::make_unique<TORVUPackageFileTable>()), FStream(std::make_unique<TMemoryStream>()) {}
+
+// --- reader
+
+TORVUPackageReader::TORVUPackageReader(const std::u16string& AFileName, int32_t ABuildCode) {
+  TZELFileStream file(AFileName, TZELFileStream::TFileAccess::OpenRead);
+  Load(file, ABuildCode);
+}
+
+TORVUPackageReader::TORVUPackageReader(TStream& AStream, int32_t ABuildCode) { Load(AStream, ABuildCode); }
+
+void TORVUPackageReader::Load(TStream& AStream, int32_t ABuildCode) {
+  uint8_t header[kHeaderSize];
+  AStream.ReadBuffer(header, kHeaderSize);
+  if (std::memcmp(header, kMagic, sizeof kMagic) != 0) throw EORVUPackageReaderError();
+  const uint32_t checksum = LoadUInt32LE(header + 4);
+  const uint32_t unpackedSize = LoadUInt32LE(header + 8);
+
+  const TPackageKey key = MakePackageKey(ABuildCode);
+  int32_t counter = 0;
+  LZMADecodeStream(AStream, *FStream, unpackedSize,
+                   [&key, &counter](uint8_t* ABuffer, size_t ACount) {
+                     ScramblePackageBytes(key, ABuffer, ACount, counter);
+                   });
+  FStream->SetPosition(0);
+  if (FStream->Size() != static_cast<int64_t>(unpackedSize) || CalcStreamCRC32(*FStream) != checksum)
+    throw EORVUPackageReaderError();
+  ReadFileTable(*FStream, *FTable);
+}
+
+void TORVUPackageReader::ReadFileTable(TMemoryStream& ABody, TORVUPackageFileTable& ATable) {
+  const int64_t size = ABody.Size();
+  if (size < 4) throw EReadError();
+  ABody.SetPosition(size - 4);
+  const int64_t tableSize = ABody.ReadInt32();
+  if (tableSize < 0 || tableSize + 4 > size) throw EReadError();
+  ABody.SetPosition(size - 4 - tableSize);
+  ATable.LoadFromStream(ABody);
+}
+
+bool TORVUPackageReader::Exists(const std::u16string& AName) const {
+  TORVUPackageFileTableItem* item = nullptr;
+  return Find(AName, item);
+}
+
+bool TORVUPackageReader::Find(const std::u16string& AName, TORVUPackageFileTableItem*& AItem) const {
+  return FTable->Find(AName, AItem);
+}
+
+bool TORVUPackageReader::ExtractFile(const std::u16string& AName, std::unique_ptr<TMemoryStream>& AMemStream) {
+  TORVUPackageFileTableItem* item = nullptr;
+  if (!Find(AName, item)) return false;
+  const int64_t offset = item->FileOffset();
+  const int64_t size = item->FileSize();
+  if (offset < 0 || size < 0 || offset > FStream->Size() || size > FStream->Size() - offset)
+    throw EReadError();
+  auto result = std::make_unique<TMemoryStream>();
+  FStream->SetPosition(offset);
+  if (size > 0) result->CopyFrom(*FStream, size);
+  result->SetPosition(0);
+  AMemStream = std::move(result);
+  return true;
+}
+
+// --- builder
+
+TORVUPackageBuilder::TORVUPackageBuilder(const std::u16string& AFileName, int32_t ABuildCode)
+    : FFileName(AFileName), FKey(MakePackageKey(ABuildCode)) {}
+
+void TORVUPackageBuilder::AddFile(TStream& AStream, const std::u16string& AName) {
+  if (FCommitted) throw EORVUPackageBuilderError(u"The package \"" + FFileName + u"\" is already written");
+  if (AName.size() > ORVUPackageMaxNameLength)
+    throw EORVUPackageBuilderError(u"The member name \"" + AName.substr(0, 60) + u"...\" is longer than " +
+                                   IntToStr(ORVUPackageMaxNameLength) + u" characters");
+  const int64_t size = AStream.Size();
+  const int64_t offset = FStream->Size();
+  FStream->Seek(0, TSeekOrigin::End);
+  try {
+    if (size > 0) FStream->CopyFrom(AStream, size);
+  } catch (...) {
+    FStream->SetSize(offset);  // a failed copy leaves no part of its bytes
+    throw;
+  }
+  TORVUPackageFileTableItem& item = FTable->Add();
+  item.SetName(AName);
+  item.SetFileSize(size);
+  item.SetFileOffset(offset);
+}
+
+void TORVUPackageBuilder::AddFile(const std::u16string& AFileName, const std::u16string& AName) {
+  TZELFileStream file(AFileName, TZELFileStream::TFileAccess::OpenRead);
+  AddFile(file, AName);
+}
+
+void TORVUPackageBuilder::WriteFileTable() {
+  TMemoryStream table;
+  FTable->SaveToStream(table);
+  FStream->Seek(0, TSeekOrigin::End);
+  table.SaveToStream(*FStream);
+  FStream->WriteInt32(static_cast<int32_t>(table.Size()));
+}
+
+void TORVUPackageBuilder::Commit() {
+  if (FCommitted) throw EORVUPackageBuilderError(u"The package \"" + FFileName + u"\" is already written");
+  FCommitted = true;
+  WriteFileTable();
+  if (FStream->Size() > static_cast<int64_t>(UINT32_MAX))
+    throw EORVUPackageBuilderError(u"The package \"" + FFileName + u"\" would hold " + IntToStr(FStream->Size()) +
+                                   u" bytes; the format carries less than 4 GiB");
+  std::exception_ptr failure;
+  {
+    TZELFileStream file(FFileName, TZELFileStream::TFileAccess::Create);
+    try {
+      FStream->SetPosition(0);
+      const uint32_t checksum = CalcStreamCRC32(*FStream);
+      file.WriteBuffer(kMagic, sizeof kMagic);
+      file.WriteUInt32(checksum);
+      file.WriteUInt32(static_cast<uint32_t>(FStream->Size()));
+      int32_t counter = 0;
+      FStream->SetPosition(0);
+      LZMAEncodeStream(*FStream, file, kPackageLevel, [this, &counter](uint8_t* ABuffer, size_t ACount) {
+        ScramblePackageBytes(FKey, ABuffer, ACount, counter);
+      });
+      return;
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  // The file is closed before it is removed: no damaged package is left behind.
+  ZELPlatform::EraseFile(FFileName);
+  std::rethrow_exception(failure);
+}

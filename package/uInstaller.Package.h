@@ -1,0 +1,117 @@
+// The "IPK4" package: a 12-byte header ("IPK4", checksum of the unpacked body, unpacked
+// size) followed by the packed body. Unpacked, the body is the members' bytes one after
+// another, then the file table, then the table's length as a 32-bit value.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ZEL.Classes.Streams.h"
+#include "uInstaller.Package.Codec.h"
+
+// The build code every package of this program is scrambled with: the reader's built-in
+// value and the one the installer passes when it writes the uninstall data.
+constexpr int32_t ORVUPackageBuildCode = 0x2CA85C53;
+
+// The longest member name the table can carry, in UTF-16 code units.
+constexpr size_t ORVUPackageMaxNameLength = 65535;
+
+// Every defect the reader detects; the message is always "Package was corrupted".
+class EORVUPackageReaderError : public Exception {
+public:
+  EORVUPackageReaderError();
+};
+
+// A builder asked for something the format cannot carry (a too long name or body).
+class EORVUPackageBuilderError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+class TORVUPackageFileTableItem {
+public:
+  int64_t FileOffset() const noexcept { return FFileOffset; }
+  void SetFileOffset(int64_t AValue) noexcept { FFileOffset = AValue; }
+  int64_t FileSize() const noexcept { return FFileSize; }
+  void SetFileSize(int64_t AValue) noexcept { FFileSize = AValue; }
+  const std::u16string& Name() const noexcept { return FName; }
+  void SetName(const std::u16string& AValue) { FName = AValue; }
+
+  // Entry layout: name length (16 bits), name (UTF-16LE), offset (64 bits), size (64 bits).
+  void LoadFromStream(TStream& AStream);
+  void SaveToStream(TStream& AStream) const;
+
+private:
+  int64_t FFileOffset = 0;
+  int64_t FFileSize = 0;
+  std::u16string FName;
+};
+
+class TORVUPackageFileTable {
+public:
+  int Count() const noexcept { return static_cast<int>(FList.size()); }
+  TORVUPackageFileTableItem& GetItem(int AIndex) const { return *FList.at(static_cast<size_t>(AIndex)); }
+  TORVUPackageFileTableItem& Add();
+  // The first entry whose whole name equals AName, ignoring case as the user's locale does.
+  bool Find(const std::u16string& AName, TORVUPackageFileTableItem*& AItem) const;
+  void LoadFromStream(TStream& AStream);  // count, then that many entries
+  void SaveToStream(TStream& AStream) const;
+
+private:
+  std::vector<std::unique_ptr<TORVUPackageFileTableItem>> FList;
+};
+
+class TORVUCustomPackage {
+public:
+  TORVUCustomPackage();
+  virtual ~TORVUCustomPackage() = default;
+  TORVUCustomPackage(const TORVUCustomPackage&) = delete;
+  TORVUCustomPackage& operator=(const TORVUCustomPackage&) = delete;
+
+  TORVUPackageFileTable& Table() noexcept { return *FTable; }
+  TMemoryStream& Stream() noexcept { return *FStream; }
+
+protected:
+  std::unique_ptr<TORVUPackageFileTable> FTable;
+  std::unique_ptr<TMemoryStream> FStream;  // the unpacked body
+};
+
+class TORVUPackageReader : public TORVUCustomPackage {
+public:
+  // Reads the named file (others may read and write it meanwhile) and closes it again.
+  explicit TORVUPackageReader(const std::u16string& AFileName, int32_t ABuildCode = ORVUPackageBuildCode);
+  // Reads the header and packed body from the stream's position to its end.
+  explicit TORVUPackageReader(TStream& AStream, int32_t ABuildCode = ORVUPackageBuildCode);
+
+  bool Exists(const std::u16string& AName) const;
+  bool Find(const std::u16string& AName, TORVUPackageFileTableItem*& AItem) const;
+  // A new stream holding a copy of the member, positioned at 0; nullptr when not found.
+  bool ExtractFile(const std::u16string& AName, std::unique_ptr<TMemoryStream>& AMemStream);
+
+  // Reads the file table at the end of an unpacked body; "Stream read error" when cut short.
+  static void ReadFileTable(TMemoryStream& ABody, TORVUPackageFileTable& ATable);
+
+private:
+  void Load(TStream& AStream, int32_t ABuildCode);
+};
+
+class TORVUPackageBuilder : public TORVUCustomPackage {
+public:
+  TORVUPackageBuilder(const std::u16string& AFileName, int32_t ABuildCode);
+
+  // Appends the stream's bytes from its position; it holds Size() bytes from there.
+  void AddFile(TStream& AStream, const std::u16string& AName);
+  void AddFile(const std::u16string& AFileName, const std::u16string& AName);
+  // Writes the package file. Raises, and leaves no file behind, when writing or encoding
+  // fails. Called once, after the last AddFile.
+  void Commit();
+
+private:
+  void WriteFileTable();
+
+  std::u16string FFileName;
+  TPackageKey FKey;
+  bool FCommitted = false;
+};
