@@ -2,12 +2,15 @@
 #include "ZEL.Platform.h"
 
 #include <fcntl.h>
+#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 
 #include "ZEL.SysUtils.h"
 
@@ -158,6 +161,214 @@ std::string UnicodeToOem(const std::u16string& AText) {
     result.push_back(out);
   }
   return result;
+}
+
+bool StdStreamIsTerminal(TStdStream AStream) noexcept {
+  return ::isatty(AStream == TStdStream::Output ? STDOUT_FILENO : STDERR_FILENO) == 1;
+}
+
+void WriteStdStream(TStdStream AStream, const std::u16string& AText) noexcept {
+  try {
+    const std::string text = U16ToUtf8(AText);
+    WriteFile(AStream == TStdStream::Output ? STDOUT_FILENO : STDERR_FILENO, text.data(),
+              static_cast<uint32_t>(text.size()));
+  } catch (...) {
+  }
+}
+
+namespace {
+
+// The inverse of FoldCase: the upper-case member of each pair that FoldCase joins.
+char16_t UpperCaseOf(char16_t c) {
+  if (c < 0x80) return (c >= u'a' && c <= u'z') ? c - 32 : c;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
+  if (c == 0xFF) return 0x178;
+  if (c >= 0x100 && c <= 0x17F) {
+    if (c == 0x178 || c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
+    const bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if (oddUpper) return (c & 1) ? c : c - 1;
+    return (c & 1) ? c - 1 : c;
+  }
+  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 32;
+  if (c >= 0x430 && c <= 0x44F) return c - 32;
+  if (c >= 0x450 && c <= 0x45F) return c - 80;
+  return c;
+}
+
+// Windows-1252, bytes 128 to 159; the five unassigned bytes map to the control characters
+// of the same value, as Windows maps them.
+const char16_t kAnsi1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+bool IsHighSurrogatePair(const std::u16string& AText, size_t i) {
+  return AText[i] >= 0xD800 && AText[i] <= 0xDBFF && i + 1 < AText.size() &&
+         AText[i + 1] >= 0xDC00 && AText[i + 1] <= 0xDFFF;
+}
+
+}  // namespace
+
+std::u16string UpperCase(const std::u16string& AText) {
+  std::u16string result(AText);
+  for (char16_t& c : result) c = UpperCaseOf(c);
+  return result;
+}
+
+std::string UnicodeToAnsi(const std::u16string& AText) {
+  std::string result;
+  result.reserve(AText.size());
+  for (size_t i = 0; i < AText.size(); ++i) {
+    const char16_t c = AText[i];
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+      result.push_back(static_cast<char>(c));
+      continue;
+    }
+    char out = '?';
+    for (int k = 0; k < 32; ++k) {
+      if (kAnsi1252High[k] == c) {
+        out = static_cast<char>(0x80 + k);
+        break;
+      }
+    }
+    if (IsHighSurrogatePair(AText, i)) ++i;  // one character, one replacement
+    result.push_back(out);
+  }
+  return result;
+}
+
+std::u16string AnsiToUnicode(const std::string& AText) {
+  std::u16string result;
+  result.reserve(AText.size());
+  for (const char ch : AText) {
+    const auto b = static_cast<unsigned char>(ch);
+    result.push_back(b >= 0x80 && b < 0xA0 ? kAnsi1252High[b - 0x80] : static_cast<char16_t>(b));
+  }
+  return result;
+}
+
+std::u16string OemToUnicode(const std::string& AText) {
+  std::u16string result;
+  result.reserve(AText.size());
+  for (const char ch : AText) {
+    const auto b = static_cast<unsigned char>(ch);
+    result.push_back(b >= 0x80 ? kOem437High[b - 0x80] : static_cast<char16_t>(b));
+  }
+  return result;
+}
+
+std::u16string LocaleDecimalSeparator() { return u"."; }
+
+bool SetFileAttributesNormal(const std::u16string& APath) noexcept {
+  try {
+    const std::string path = U16ToUtf8(APath);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return (st.st_mode & S_IWUSR) || ::chmod(path.c_str(), st.st_mode | S_IWUSR) == 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+namespace {
+
+// The iconv name of a Windows code page; empty for those iconv does not know by number.
+std::string IconvName(uint32_t ACodePage) {
+  switch (ACodePage) {
+    case 65001: return "UTF-8";
+    case 20127: return "ASCII";
+    case 20866: return "KOI8-R";
+    case 21866: return "KOI8-U";
+    case 28603: return "ISO-8859-13";
+    case 28605: return "ISO-8859-15";
+    case 1200:
+    case 1201: return {};  // UTF-16 is no byte code page
+    default: break;
+  }
+  if (ACodePage >= 28591 && ACodePage <= 28599) return "ISO-8859-" + std::to_string(ACodePage - 28590);
+  return "CP" + std::to_string(ACodePage);
+}
+
+// Converts ALength bytes from AFrom to ATo. Input that does not convert becomes
+// AReplacement; AUnit(pointer, bytes left) tells how many input bytes it skips. False when
+// iconv does not know one of the encodings.
+template <typename TUnit>
+bool IconvConvert(const std::string& ATo, const std::string& AFrom, const char* AData, size_t ALength,
+                  std::string_view AReplacement, TUnit AUnit, std::string& AResult) {
+  struct TConverter {
+    iconv_t Handle;
+    ~TConverter() {
+      if (Handle != reinterpret_cast<iconv_t>(-1)) ::iconv_close(Handle);
+    }
+  } converter{::iconv_open(ATo.c_str(), AFrom.c_str())};
+  const iconv_t cd = converter.Handle;
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  AResult.clear();
+  char* in = const_cast<char*>(AData);
+  size_t inLeft = ALength;
+  char buffer[1024];
+  while (inLeft > 0) {
+    char* out = buffer;
+    size_t outLeft = sizeof buffer;
+    const size_t r = ::iconv(cd, &in, &inLeft, &out, &outLeft);
+    const int error = errno;
+    AResult.append(buffer, static_cast<size_t>(out - buffer));
+    if (r != static_cast<size_t>(-1) || error == E2BIG) continue;
+    AResult += AReplacement;
+    if (error != EILSEQ) break;  // an incomplete sequence at the end
+    const size_t skip = std::min(inLeft, AUnit(in, inLeft));
+    in += skip;
+    inLeft -= skip;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CodePageToUnicode(const std::string& AText, uint32_t ACodePage, std::u16string& AResult) {
+  if (ACodePage == 1252) {
+    AResult = AnsiToUnicode(AText);
+    return true;
+  }
+  if (ACodePage == 437) {
+    AResult = OemToUnicode(AText);
+    return true;
+  }
+  const std::string name = IconvName(ACodePage);
+  std::string utf16;
+  if (name.empty() ||
+      !IconvConvert("UTF-16LE", name, AText.data(), AText.size(), std::string_view("\xFD\xFF", 2),
+                    [](const char*, size_t) -> size_t { return 1; }, utf16))
+    return false;
+  AResult.resize(utf16.size() / 2);
+  for (size_t i = 0; i < AResult.size(); ++i)
+    AResult[i] = static_cast<char16_t>(static_cast<unsigned char>(utf16[2 * i]) |
+                                       (static_cast<unsigned char>(utf16[2 * i + 1]) << 8));
+  return true;
+}
+
+bool UnicodeToCodePage(const std::u16string& AText, uint32_t ACodePage, std::string& AResult) {
+  if (ACodePage == 1252) {
+    AResult = UnicodeToAnsi(AText);
+    return true;
+  }
+  if (ACodePage == 437) {
+    AResult = UnicodeToOem(AText);
+    return true;
+  }
+  const std::string name = IconvName(ACodePage);
+  if (name.empty()) return false;
+  std::string utf16(AText.size() * 2, '\0');
+  for (size_t i = 0; i < AText.size(); ++i) {
+    utf16[2 * i] = static_cast<char>(AText[i] & 0xFF);
+    utf16[2 * i + 1] = static_cast<char>(AText[i] >> 8);
+  }
+  // A character that does not convert is one code unit, or two for a surrogate pair.
+  const auto unit = [](const char* AAt, size_t ALeft) -> size_t {
+    const auto high = static_cast<unsigned char>(AAt[1]);
+    return (ALeft >= 4 && high >= 0xD8 && high <= 0xDB) ? 4 : 2;
+  };
+  return IconvConvert(name, "UTF-16LE", utf16.data(), utf16.size(), "?", unit, AResult);
 }
 
 }  // namespace ZELPlatform

@@ -1,6 +1,8 @@
 // Windows implementation of the platform seam.
 #include "ZEL.Platform.h"
 
+#include <algorithm>
+
 #include "ZEL.SysUtils.h"
 #include "ZEL.Win32.h"
 
@@ -110,6 +112,114 @@ std::string UnicodeToOem(const std::u16string& AText) {
     ::WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, WStr(AText), static_cast<int>(AText.size()),
                           result.data(), len, nullptr, nullptr);
   return result;
+}
+
+namespace {
+
+HANDLE StdHandle(TStdStream AStream) noexcept {
+  return ::GetStdHandle(AStream == TStdStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+}
+
+}  // namespace
+
+bool StdStreamIsTerminal(TStdStream AStream) noexcept {
+  DWORD mode = 0;
+  return ::GetConsoleMode(StdHandle(AStream), &mode) != FALSE;
+}
+
+void WriteStdStream(TStdStream AStream, const std::u16string& AText) noexcept {
+  const HANDLE h = StdHandle(AStream);
+  if (h == nullptr || h == INVALID_HANDLE_VALUE || AText.empty()) return;
+  DWORD mode = 0;
+  if (::GetConsoleMode(h, &mode)) {
+    // Older consoles fail on very long writes: hand the text over in pieces.
+    constexpr size_t kPiece = 8192;
+    for (size_t at = 0; at < AText.size(); at += kPiece) {
+      DWORD done = 0;
+      const auto n = static_cast<DWORD>(std::min(kPiece, AText.size() - at));
+      if (!::WriteConsoleW(h, WStr(AText) + at, n, &done, nullptr)) return;
+    }
+    return;
+  }
+  try {
+    const std::string text = U16ToUtf8(AText);
+    DWORD done = 0;
+    ::WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
+  } catch (...) {
+  }
+}
+
+namespace {
+
+std::string WideToCodePage(UINT ACodePage, const std::u16string& AText) {
+  if (AText.empty()) return {};
+  const int n = static_cast<int>(AText.size());
+  DWORD flags = WC_NO_BEST_FIT_CHARS;
+  int len = ::WideCharToMultiByte(ACodePage, flags, WStr(AText), n, nullptr, 0, nullptr, nullptr);
+  if (len == 0 && ::GetLastError() == ERROR_INVALID_FLAGS) {
+    flags = 0;  // code pages such as UTF-8 take no flags
+    len = ::WideCharToMultiByte(ACodePage, flags, WStr(AText), n, nullptr, 0, nullptr, nullptr);
+  }
+  std::string result(static_cast<size_t>(len > 0 ? len : 0), '\0');
+  if (len > 0)
+    ::WideCharToMultiByte(ACodePage, flags, WStr(AText), n, result.data(), len, nullptr, nullptr);
+  return result;
+}
+
+std::u16string CodePageToWide(UINT ACodePage, const std::string& AText) {
+  if (AText.empty()) return {};
+  const int n = static_cast<int>(AText.size());
+  const int len = ::MultiByteToWideChar(ACodePage, 0, AText.data(), n, nullptr, 0);
+  std::u16string result(static_cast<size_t>(len > 0 ? len : 0), u'\0');
+  if (len > 0)
+    ::MultiByteToWideChar(ACodePage, 0, AText.data(), n, reinterpret_cast<wchar_t*>(result.data()), len);
+  return result;
+}
+
+}  // namespace
+
+std::u16string UpperCase(const std::u16string& AText) {
+  if (AText.empty()) return {};
+  const int n = static_cast<int>(AText.size());
+  const int len = ::LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_UPPERCASE, WStr(AText), n, nullptr, 0);
+  if (len <= 0) return AText;
+  std::u16string result(static_cast<size_t>(len), u'\0');
+  ::LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_UPPERCASE, WStr(AText), n,
+                 reinterpret_cast<wchar_t*>(result.data()), len);
+  return result;
+}
+
+std::string UnicodeToAnsi(const std::u16string& AText) { return WideToCodePage(CP_ACP, AText); }
+std::u16string AnsiToUnicode(const std::string& AText) { return CodePageToWide(CP_ACP, AText); }
+std::u16string OemToUnicode(const std::string& AText) { return CodePageToWide(CP_OEMCP, AText); }
+
+std::u16string LocaleDecimalSeparator() {
+  wchar_t buffer[8] = {};
+  if (::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, buffer, 8) <= 1) return u".";
+  return U16(buffer);
+}
+
+bool SetFileAttributesNormal(const std::u16string& APath) noexcept {
+  try {
+    const std::u16string path = LongPathName(APath);
+    const DWORD attributes = ::GetFileAttributesW(WStr(path));
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    return ::SetFileAttributesW(WStr(path), FILE_ATTRIBUTE_NORMAL) != FALSE;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool CodePageToUnicode(const std::string& AText, uint32_t ACodePage, std::u16string& AResult) {
+  if (!::IsValidCodePage(ACodePage)) return false;
+  AResult = CodePageToWide(ACodePage, AText);
+  return true;
+}
+
+bool UnicodeToCodePage(const std::u16string& AText, uint32_t ACodePage, std::string& AResult) {
+  if (!::IsValidCodePage(ACodePage)) return false;
+  AResult = WideToCodePage(ACodePage, AText);
+  return true;
 }
 
 }  // namespace ZELPlatform

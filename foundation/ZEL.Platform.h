@@ -50,4 +50,38 @@ inline bool SameTextIgnoreCase(const std::u16string& A, const std::u16string& B)
 // page's replacement character. The native build uses code page 437.
 std::string UnicodeToOem(const std::u16string& AText);
 
+// The process's standard output and error, for console tools.
+enum class TStdStream : uint8_t { Output, Error };
+// True when the stream is an interactive console (a terminal on the native build).
+bool StdStreamIsTerminal(TStdStream AStream) noexcept;
+// Writes text as it stands (no line break added): UTF-16 to a Windows console, UTF-8 to
+// anything else. Failures are ignored.
+void WriteStdStream(TStdStream AStream, const std::u16string& AText) noexcept;
+
+// Upper-casing with the user's locale (Windows: LCMapStringW with the user default
+// locale). The native build upper-cases the same Latin, Greek and Cyrillic letters that
+// CompareTextIgnoreCase folds, so that texts that compare equal upper-case equally.
+std::u16string UpperCase(const std::u16string& AText);
+
+// The system's ANSI and OEM code pages, both ways. Unmappable characters become the code
+// page's replacement character. The native build uses Windows-1252 as the ANSI and 437 as
+// the OEM code page.
+std::string UnicodeToAnsi(const std::u16string& AText);
+std::u16string AnsiToUnicode(const std::string& AText);
+std::u16string OemToUnicode(const std::string& AText);
+
+// The user's decimal separator ("." on the native build).
+std::u16string LocaleDecimalSeparator();
+
+// Clears the read-only and hidden attributes of an existing file (native: gives the owner
+// write permission). False when the file is missing or the change fails.
+bool SetFileAttributesNormal(const std::u16string& APath) noexcept;
+
+// Conversion with a given Windows code page, both ways; false when the system does not
+// know the code page. Characters the code page cannot hold become its replacement
+// character. The native build converts with iconv (its own tables for 1252 and 437,
+// which serve as the ANSI and OEM code pages there).
+bool CodePageToUnicode(const std::string& AText, uint32_t ACodePage, std::u16string& AResult);
+bool UnicodeToCodePage(const std::u16string& AText, uint32_t ACodePage, std::string& AResult);
+
 }  // namespace ZELPlatform

@@ -54,6 +54,18 @@ public:
   using EStreamError::EStreamError;
 };
 
+// Text that should hold a number or a date does not convert; the message quotes the text.
+class EConvertError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// An operation the object cannot carry out in its state or for that argument.
+class EInvalidOperation : public Exception {
+public:
+  using Exception::Exception;
+};
+
 std::u16string Utf8ToU16(const std::string& AText);
 std::string U16ToUtf8(const std::u16string& AText);
 std::u16string IntToStr(int64_t AValue);

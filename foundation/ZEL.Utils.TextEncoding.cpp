@@ -1,0 +1,130 @@
+#include "ZEL.Utils.TextEncoding.h"
+
+#include "ZEL.Classes.Streams.h"
+#include "ZEL.Platform.h"
+
+namespace {
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no truncation.
+bool DecodeUtf8(std::string_view ABytes, std::u16string& AText) {
+  std::u16string result;
+  result.reserve(ABytes.size());
+  size_t i = 0;
+  const size_t n = ABytes.size();
+  while (i < n) {
+    const auto c = static_cast<unsigned char>(ABytes[i]);
+    if (c < 0x80) {
+      result.push_back(c);
+      ++i;
+      continue;
+    }
+    size_t length;
+    uint32_t cp;
+    uint32_t minimum;
+    if ((c & 0xE0) == 0xC0) {
+      length = 2, cp = c & 0x1F, minimum = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+      length = 3, cp = c & 0x0F, minimum = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+      length = 4, cp = c & 0x07, minimum = 0x10000;
+    } else {
+      return false;
+    }
+    if (n - i < length) return false;
+    for (size_t k = 1; k < length; ++k) {
+      const auto cc = static_cast<unsigned char>(ABytes[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      result.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      result.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      result.push_back(static_cast<char16_t>(cp));
+    }
+    i += length;
+  }
+  AText.swap(result);
+  return true;
+}
+
+std::u16string DecodeUtf16(std::string_view ABytes, bool ABigEndian) {
+  std::u16string result(ABytes.size() / 2, u'\0');
+  for (size_t k = 0; k < result.size(); ++k) {
+    const auto b0 = static_cast<unsigned char>(ABytes[2 * k]);
+    const auto b1 = static_cast<unsigned char>(ABytes[2 * k + 1]);
+    result[k] = static_cast<char16_t>(ABigEndian ? (b0 << 8) | b1 : (b1 << 8) | b0);
+  }
+  return result;
+}
+
+std::string EncodeUtf16(const std::u16string& AText, bool ABigEndian) {
+  std::string result(AText.size() * 2, '\0');
+  for (size_t k = 0; k < AText.size(); ++k) {
+    const char hi = static_cast<char>(AText[k] >> 8);
+    const char lo = static_cast<char>(AText[k] & 0xFF);
+    result[2 * k] = ABigEndian ? hi : lo;
+    result[2 * k + 1] = ABigEndian ? lo : hi;
+  }
+  return result;
+}
+
+}  // namespace
+
+std::string_view TextPreamble(TZELTextEncoding AEncoding) noexcept {
+  switch (AEncoding) {
+    case TZELTextEncoding::UTF8: return "\xEF\xBB\xBF";
+    case TZELTextEncoding::UTF16LE: return "\xFF\xFE";
+    case TZELTextEncoding::UTF16BE: return "\xFE\xFF";
+    case TZELTextEncoding::ANSI: break;
+  }
+  return {};
+}
+
+std::string EncodeText(const std::u16string& AText, TZELTextEncoding AEncoding) {
+  switch (AEncoding) {
+    case TZELTextEncoding::UTF8: return U16ToUtf8(AText);
+    case TZELTextEncoding::UTF16LE: return EncodeUtf16(AText, false);
+    case TZELTextEncoding::UTF16BE: return EncodeUtf16(AText, true);
+    case TZELTextEncoding::ANSI: break;
+  }
+  return ZELPlatform::UnicodeToAnsi(AText);
+}
+
+bool TryDecodeText(std::string_view ABytes, TZELTextEncoding AEncoding, std::u16string& AText) {
+  switch (AEncoding) {
+    case TZELTextEncoding::UTF8: return DecodeUtf8(ABytes, AText);
+    case TZELTextEncoding::UTF16LE: AText = DecodeUtf16(ABytes, false); return true;
+    case TZELTextEncoding::UTF16BE: AText = DecodeUtf16(ABytes, true); return true;
+    case TZELTextEncoding::ANSI: break;
+  }
+  AText = ZELPlatform::AnsiToUnicode(std::string(ABytes));
+  return true;
+}
+
+std::u16string ReadTextWithEncoding(TStream& AStream, TZELTextEncoding& AEncoding) {
+  std::string bytes;
+  const int64_t left = AStream.Size() - AStream.Position();
+  if (left > 0) {
+    bytes.resize(static_cast<size_t>(left));
+    bytes.resize(static_cast<size_t>(AStream.Read(bytes.data(), left)));
+  }
+  std::string_view body(bytes);
+  AEncoding = TZELTextEncoding::ANSI;
+  if (body.size() >= 3) {
+    for (const TZELTextEncoding e :
+         {TZELTextEncoding::UTF8, TZELTextEncoding::UTF16LE, TZELTextEncoding::UTF16BE}) {
+      const std::string_view preamble = TextPreamble(e);
+      if (body.substr(0, preamble.size()) == preamble) {
+        AEncoding = e;
+        body.remove_prefix(preamble.size());
+        break;
+      }
+    }
+  }
+  std::u16string text;
+  if (!TryDecodeText(body, AEncoding, text)) TryDecodeText(body, TZELTextEncoding::ANSI, text);
+  return text;
+}
