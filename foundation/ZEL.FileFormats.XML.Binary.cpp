@@ -1,6 +1,8 @@
 #include "ZEL.FileFormats.XML.Binary.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -99,25 +101,22 @@ private:
   void Node(TZELXMLNode& AParent, int ALevel) {
     TZELXMLNode* node = AParent.Add(ShortName());
     const uint8_t flags = FStream.ReadUInt8();
-    // The value assignment adds "xml:space" when the value needs it; the stored attributes
-    // normally hold that same attribute, which then takes its place instead of doubling it.
-    bool spaceAdded = false;
-    if (flags & kHasValue) {
-      node->SetNodeValue(Text(FStream.ReadInt32()));
-      spaceAdded = node->Attributes().Exists("xml:space");
-    }
+    if (flags & kHasValue) node->SetNodeValue(Text(FStream.ReadInt32()));
     if (flags & kHasAttributes) {
-      const int32_t count = FStream.ReadInt32();
-      for (int32_t i = 0; i < count; ++i) {
+      std::vector<std::pair<std::string, std::u16string>> stored;
+      bool storedSpace = false;
+      // Each attribute takes at least four bytes, so the data bounds this loop.
+      for (int32_t i = 0, count = FStream.ReadInt32(); i < count; ++i) {
         std::string name = ShortName();
         std::u16string value = Text(FStream.ReadUInt16());
-        if (spaceAdded && SameXMLName(name, "xml:space")) {
-          node->Attributes().SetValue(name, value);
-          spaceAdded = false;
-        } else {
-          node->Attributes().Add(name, value);
-        }
+        storedSpace = storedSpace || SameXMLName(name, "xml:space");
+        stored.emplace_back(std::move(name), std::move(value));
       }
+      // The value assignment adds "xml:space" when the value needs it. A writer stores
+      // that attribute with the others, so the stored list, when it has one, stands as it
+      // is instead of doubling it.
+      if (storedSpace) node->Attributes().Clear();
+      for (const auto& [name, value] : stored) node->Attributes().Add(name, value);
     }
     if (flags & kHasChildren) NodeList(*node, ALevel + 1);
   }

@@ -66,24 +66,27 @@ std::u16string RemoveAll(const std::u16string& AText, std::u16string_view APatte
 }  // namespace
 
 std::u16string TZELXMLHelper::DecodeString(const std::u16string& AText) {
+  // The CDATA markers go first: markers that references spell out ("&lt;![CDATA[",
+  // "]]&gt;", as the writer escapes them) are text and must survive.
+  std::u16string text = AText;
+  if (text.find(u"<![CDATA[") != std::u16string::npos) text = RemoveAll(text, u"<![CDATA[");
+  if (text.find(u"]]>") != std::u16string::npos) text = RemoveAll(text, u"]]>");
   std::u16string result;
-  result.reserve(AText.size());
-  const size_t n = AText.size();
+  result.reserve(text.size());
+  const size_t n = text.size();
   size_t i = 0;
   while (i < n) {
-    if (AText[i] == u'&') {
+    if (text[i] == u'&') {
       size_t j = i + 1;
-      while (j < n && IsReferenceChar(AText[j])) ++j;
-      if (j > i + 1 && j < n && AText[j] == u';') {
-        result += ResolveReference(AText.substr(i + 1, j - i - 1));
+      while (j < n && IsReferenceChar(text[j])) ++j;
+      if (j > i + 1 && j < n && text[j] == u';') {
+        result += ResolveReference(text.substr(i + 1, j - i - 1));
         i = j + 1;
         continue;
       }
     }
-    result += AText[i++];
+    result += text[i++];
   }
-  if (result.find(u"<![CDATA[") != std::u16string::npos) result = RemoveAll(result, u"<![CDATA[");
-  if (result.find(u"]]>") != std::u16string::npos) result = RemoveAll(result, u"]]>");
   return result;
 }
 

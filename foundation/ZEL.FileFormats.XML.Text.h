@@ -11,8 +11,9 @@ class TZELXMLHelper {
 public:
   // "&" "<" ">" and both quotes as references.
   static std::u16string EncodeString(const std::u16string& AText);
-  // Replaces the references "&name;" ("gt", "lt", "amp", "quot", "apos", "#number";
-  // any other name by itself), then removes every "<![CDATA[" and "]]>".
+  // Removes every "<![CDATA[" and "]]>", then replaces the references "&name;" ("gt",
+  // "lt", "amp", "quot", "apos", "#number"; any other name by itself). Markers spelt
+  // with references are text, so that whatever EncodeString wrote reads back.
   static std::u16string DecodeString(const std::u16string& AText);
   // True when the text starts or ends with a blank, tab or line break, or holds a line
   // break: reading it back would lose them unless "xml:space" is "preserve".

@@ -134,7 +134,7 @@ std::unique_ptr<TZELXMLNode> TZELXMLNode::Detach() {
   return self;
 }
 
-TZELXMLNode* TZELXMLNode::Adopt(std::unique_ptr<TZELXMLNode> ANode) {
+TZELXMLNode* TZELXMLNode::Adopt(std::unique_ptr<TZELXMLNode>&& ANode) {
   if (!ANode) return nullptr;
   if (ANode->IsInSubtree(this)) throw EZELXMLDocument(u"A node cannot become a child of itself");
   return AppendChild(std::move(ANode));

@@ -85,7 +85,8 @@ public:
   // it was not in the list); the node then has no parent.
   std::unique_ptr<TZELXMLNode> Detach();
   // Appends a node that has no place in a tree yet; returns it.
-  TZELXMLNode* Adopt(std::unique_ptr<TZELXMLNode> ANode);
+  // A node that would contain itself raises EZELXMLDocument and stays with the caller.
+  TZELXMLNode* Adopt(std::unique_ptr<TZELXMLNode>&& ANode);
 
   // The first direct child whose name matches (ASCII letters ignoring case).
   TZELXMLNode* FindNode(std::string_view ANodeName) const noexcept;

@@ -6,7 +6,7 @@ namespace {
 
 struct TColorName {
   const char16_t* Name;
-  TColor Color;
+  TZELColor Color;
 };
 
 constexpr TColorName kColorNames[] = {
@@ -34,7 +34,7 @@ bool SameAsciiText(const std::u16string& A, const char16_t* B) {
 
 }  // namespace
 
-bool IdentToColor(const std::u16string& AIdent, TColor& AColor) {
+bool IdentToColor(const std::u16string& AIdent, TZELColor& AColor) {
   for (const auto& entry : kColorNames) {
     if (SameAsciiText(AIdent, entry.Name)) {
       AColor = entry.Color;
@@ -44,7 +44,7 @@ bool IdentToColor(const std::u16string& AIdent, TColor& AColor) {
   return false;
 }
 
-std::u16string ColorToIdent(TColor AColor) {
+std::u16string ColorToIdent(TZELColor AColor) {
   for (const auto& entry : kColorNames) {
     if (entry.Color == AColor) return entry.Name;
   }

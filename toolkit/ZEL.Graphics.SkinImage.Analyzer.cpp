@@ -43,10 +43,10 @@ TZELSkinImageBitsState TZELSkinImageAnalyzer::AnalyzeFrame(const TZELRGBQuad* AB
                                                            const TZELRect& AFrame,
                                                            int32_t AImageWidth, bool AHasAlpha) {
   if (!AHasAlpha) return ibsOpaque;
-  if (!ABits || AFrame.IsEmpty()) return ibsNull;
+  if (!ABits || RectIsEmpty(AFrame)) return ibsNull;
   TAlphaMarks marks;
   for (int32_t y = AFrame.Top; y < AFrame.Bottom && !marks.Decided(); ++y) {
-    marks.Scan(ABits + static_cast<int64_t>(y) * AImageWidth + AFrame.Left, AFrame.Width());
+    marks.Scan(ABits + static_cast<int64_t>(y) * AImageWidth + AFrame.Left, RectWidth(AFrame));
   }
   return marks.State();
 }
@@ -106,7 +106,7 @@ void TZELSkinImageAnalyzer::Unpremultiply(TZELRGBQuad* ABits, int32_t ACount) {
 
 void TZELSkinImageAnalyzer::ChangeHue(TZELRGBQuad* ABits, int32_t ACount, int32_t AHueValue,
                                       int32_t AHueIntensity) {
-  const double hue = std::clamp(AHueValue, 0, 255) / 255.0 * 6.0;  // sector 0 … 6
+  const double hue = std::clamp(AHueValue, 0, 255) * 6.0 / 255.0;  // sector 0 … 6
   const double intensity = std::clamp(AHueIntensity, 0, 100) / 100.0;
   if (intensity == 0) return;
   for (int32_t i = 0; i < ACount; ++i) {

@@ -243,7 +243,7 @@ TZELSkinImageDrawOptions TZELCustomSkinImage::DrawOptions() const {
 }
 
 bool TZELCustomSkinImage::HitTest(const TZELRect& ADest, const TZELPoint& APoint) {
-  if (FHitTestMask == ihtmTransparent || !ADest.Contains(APoint)) return false;
+  if (FHitTestMask == ihtmTransparent || !RectContains(ADest, APoint)) return false;
   if (FHitTestMask == ihtmOpaque) return true;
   if (Empty()) return false;
   const auto parts = TZELSkinImageGeometry::Parts(FrameRect(FHitTestMaskFrameIndex), ADest, DrawOptions());

@@ -24,17 +24,17 @@ TSpans SplitAxis(int32_t AStart, int32_t ALength, int32_t AFirst, int32_t ALast)
 
 void AddPart(std::vector<TZELSkinImagePart>& AParts, const TZELRect& ASource, const TZELRect& ADest,
              bool ATiled) {
-  if (ASource.IsEmpty() || ADest.IsEmpty()) return;
+  if (RectIsEmpty(ASource) || RectIsEmpty(ADest)) return;
   AParts.push_back({ASource, ADest, ATiled});
 }
 
 void NineParts(std::vector<TZELSkinImagePart>& AParts, const TZELRect& S, const TZELRect& D,
                const TZELRect& M, bool ATiled) {
-  const TSpans sx = SplitAxis(S.Left, S.Width(), M.Left, M.Right);
-  const TSpans sy = SplitAxis(S.Top, S.Height(), M.Top, M.Bottom);
+  const TSpans sx = SplitAxis(S.Left, RectWidth(S), M.Left, M.Right);
+  const TSpans sy = SplitAxis(S.Top, RectHeight(S), M.Top, M.Bottom);
   // The destination strips are as wide as the source strips, unless it is too small.
-  const TSpans dx = SplitAxis(D.Left, D.Width(), sx.E[1] - sx.E[0], sx.E[3] - sx.E[2]);
-  const TSpans dy = SplitAxis(D.Top, D.Height(), sy.E[1] - sy.E[0], sy.E[3] - sy.E[2]);
+  const TSpans dx = SplitAxis(D.Left, RectWidth(D), sx.E[1] - sx.E[0], sx.E[3] - sx.E[2]);
+  const TSpans dy = SplitAxis(D.Top, RectHeight(D), sy.E[1] - sy.E[0], sy.E[3] - sy.E[2]);
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 3; ++col) {
       AddPart(AParts, {sx.E[col], sy.E[row], sx.E[col + 1], sy.E[row + 1]},
@@ -48,8 +48,8 @@ void NineParts(std::vector<TZELSkinImagePart>& AParts, const TZELRect& S, const 
 // proportion to their widths. A destination shorter than the fixed spans shrinks them.
 void FiveParts(std::vector<TZELSkinImagePart>& AParts, const TZELRect& S, const TZELRect& D,
                const TZELSkinImageTilePoint& T, bool AVertical, bool ATiled) {
-  const int32_t s = AVertical ? S.Height() : S.Width();
-  const int32_t d = AVertical ? D.Height() : D.Width();
+  const int32_t s = AVertical ? RectHeight(S) : RectWidth(S);
+  const int32_t d = AVertical ? RectHeight(D) : RectWidth(D);
   const auto clampTo = [](int64_t v, int64_t lo, int64_t hi) { return std::clamp(v, lo, hi); };
   int64_t se[6];
   se[0] = 0;
@@ -113,7 +113,7 @@ TZELRect TZELSkinImageGeometry::FrameRect(int32_t AWidth, int32_t AHeight, int32
 std::vector<TZELSkinImagePart> TZELSkinImageGeometry::Parts(const TZELRect& ASource, const TZELRect& ADest,
                                                             const TZELSkinImageDrawOptions& AOptions) {
   std::vector<TZELSkinImagePart> parts;
-  if (ASource.IsEmpty() || ADest.IsEmpty()) return parts;
+  if (RectIsEmpty(ASource) || RectIsEmpty(ADest)) return parts;
   const bool tiled = AOptions.StretchMode == isTile;
   const TZELSkinImageTilePoint& tp = AOptions.TilePoint;
   if (tp.Part1TileWidth > 0 || tp.Part2TileWidth > 0) {
@@ -122,18 +122,18 @@ std::vector<TZELSkinImagePart> TZELSkinImageGeometry::Parts(const TZELRect& ASou
   }
   const TZELRect& m = AOptions.Margins;
   const bool noMargins = m.Left <= 0 && m.Top <= 0 && m.Right <= 0 && m.Bottom <= 0;
-  if (!noMargins && ADest.Size() != ASource.Size()) {
+  if (!noMargins && RectSize(ADest) != RectSize(ASource)) {
     NineParts(parts, ASource, ADest, m, tiled);
     return parts;
   }
   switch (AOptions.StretchMode) {
     case isCenter: {
-      const TZELRect placed = TZELRect::Bounds(CentredStart(ADest.Left, ADest.Width(), ASource.Width()),
-                                               CentredStart(ADest.Top, ADest.Height(), ASource.Height()),
-                                               ASource.Width(), ASource.Height());
-      const TZELRect dest = placed.Intersect(ADest);
+      const TZELRect placed = RectBounds(CentredStart(ADest.Left, RectWidth(ADest), RectWidth(ASource)),
+                                               CentredStart(ADest.Top, RectHeight(ADest), RectHeight(ASource)),
+                                               RectWidth(ASource), RectHeight(ASource));
+      const TZELRect dest = RectIntersect(placed, ADest);
       // The part of the frame that lies inside the destination.
-      const TZELRect source = dest.Offset(ASource.Left - placed.Left, ASource.Top - placed.Top);
+      const TZELRect source = RectOffset(dest, ASource.Left - placed.Left, ASource.Top - placed.Top);
       AddPart(parts, source, dest, false);
       break;
     }
@@ -149,11 +149,11 @@ void TZELSkinImageGeometry::ForEachBlit(const std::vector<TZELSkinImagePart>& AP
       ABlit(part.Source, part.Dest);
       continue;
     }
-    const int32_t w = part.Source.Width(), h = part.Source.Height();
+    const int32_t w = RectWidth(part.Source), h = RectHeight(part.Source);
     for (int32_t y = part.Dest.Top; y < part.Dest.Bottom; y += h) {
       for (int32_t x = part.Dest.Left; x < part.Dest.Right; x += w) {
-        const TZELRect dest = TZELRect::Bounds(x, y, w, h).Intersect(part.Dest);
-        ABlit(TZELRect::Bounds(part.Source.Left, part.Source.Top, dest.Width(), dest.Height()), dest);
+        const TZELRect dest = RectIntersect(RectBounds(x, y, w, h), part.Dest);
+        ABlit(RectBounds(part.Source.Left, part.Source.Top, RectWidth(dest), RectHeight(dest)), dest);
       }
     }
   }
@@ -162,15 +162,15 @@ void TZELSkinImageGeometry::ForEachBlit(const std::vector<TZELSkinImagePart>& AP
 bool TZELSkinImageGeometry::MapPoint(const std::vector<TZELSkinImagePart>& AParts, const TZELPoint& APoint,
                                      TZELPoint& ASourcePoint) {
   for (const TZELSkinImagePart& part : AParts) {
-    if (!part.Dest.Contains(APoint)) continue;
+    if (!RectContains(part.Dest, APoint)) continue;
     const int64_t dx = APoint.X - part.Dest.Left, dy = APoint.Y - part.Dest.Top;
-    const int64_t sw = part.Source.Width(), sh = part.Source.Height();
+    const int64_t sw = RectWidth(part.Source), sh = RectHeight(part.Source);
     if (part.Tiled) {
       ASourcePoint = {static_cast<int32_t>(part.Source.Left + dx % sw),
                       static_cast<int32_t>(part.Source.Top + dy % sh)};
     } else {
-      ASourcePoint = {static_cast<int32_t>(part.Source.Left + dx * sw / part.Dest.Width()),
-                      static_cast<int32_t>(part.Source.Top + dy * sh / part.Dest.Height())};
+      ASourcePoint = {static_cast<int32_t>(part.Source.Left + dx * sw / RectWidth(part.Dest)),
+                      static_cast<int32_t>(part.Source.Top + dy * sh / RectHeight(part.Dest))};
     }
     return true;
   }

@@ -1,10 +1,13 @@
-// Plain geometry and font-style types of the toolkit: points, sizes, rectangles (Left and
-// Top inside, Right and Bottom outside, as the system's rectangles), alignments and the
-// font style set. Portable.
+// Plain geometry of the toolkit: points, sizes, and helpers over the foundation's
+// rectangle TZELRect (Left and Top inside, Right and Bottom outside, as the system's
+// rectangles); alignments; the font style set (the foundation's fsBold, fsItalic,
+// fsUnderline, fsStrikeOut bits). Portable.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+
+#include "ZEL.FileFormats.INI.h"
 
 struct TZELPoint {
   int32_t X = 0;
@@ -18,47 +21,31 @@ struct TZELSize {
   friend bool operator==(const TZELSize&, const TZELSize&) = default;
 };
 
-struct TZELRect {
-  int32_t Left = 0;
-  int32_t Top = 0;
-  int32_t Right = 0;
-  int32_t Bottom = 0;
-
-  static constexpr TZELRect Bounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
-    return {ALeft, ATop, ALeft + AWidth, ATop + AHeight};
-  }
-  constexpr int32_t Width() const noexcept { return Right - Left; }
-  constexpr int32_t Height() const noexcept { return Bottom - Top; }
-  constexpr TZELSize Size() const noexcept { return {Width(), Height()}; }
-  constexpr TZELPoint TopLeft() const noexcept { return {Left, Top}; }
-  constexpr bool IsEmpty() const noexcept { return Right <= Left || Bottom <= Top; }
-  constexpr bool Contains(const TZELPoint& P) const noexcept {
-    return P.X >= Left && P.X < Right && P.Y >= Top && P.Y < Bottom;
-  }
-  constexpr TZELRect Offset(int32_t DX, int32_t DY) const noexcept {
-    return {Left + DX, Top + DY, Right + DX, Bottom + DY};
-  }
-  constexpr TZELRect Inflate(int32_t DX, int32_t DY) const noexcept {
-    return {Left - DX, Top - DY, Right + DX, Bottom + DY};
-  }
-  // The common part; an empty rectangle (all zero) when there is none.
-  constexpr TZELRect Intersect(const TZELRect& R) const noexcept {
-    const TZELRect r{std::max(Left, R.Left), std::max(Top, R.Top), std::min(Right, R.Right),
-                     std::min(Bottom, R.Bottom)};
-    return r.IsEmpty() ? TZELRect{} : r;
-  }
-  friend bool operator==(const TZELRect&, const TZELRect&) = default;
-};
+constexpr TZELRect RectBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
+  return {ALeft, ATop, ALeft + AWidth, ATop + AHeight};
+}
+constexpr int32_t RectWidth(const TZELRect& R) noexcept { return R.Right - R.Left; }
+constexpr int32_t RectHeight(const TZELRect& R) noexcept { return R.Bottom - R.Top; }
+constexpr TZELSize RectSize(const TZELRect& R) noexcept { return {RectWidth(R), RectHeight(R)}; }
+constexpr bool RectIsEmpty(const TZELRect& R) noexcept { return R.Right <= R.Left || R.Bottom <= R.Top; }
+constexpr bool RectContains(const TZELRect& R, const TZELPoint& P) noexcept {
+  return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
+}
+constexpr TZELRect RectOffset(const TZELRect& R, int32_t DX, int32_t DY) noexcept {
+  return {R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY};
+}
+constexpr TZELRect RectInflate(const TZELRect& R, int32_t DX, int32_t DY) noexcept {
+  return {R.Left - DX, R.Top - DY, R.Right + DX, R.Bottom + DY};
+}
+// The common part; an empty rectangle (all zero) when there is none.
+constexpr TZELRect RectIntersect(const TZELRect& A, const TZELRect& B) noexcept {
+  const TZELRect r{std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
+                   std::min(A.Bottom, B.Bottom)};
+  return RectIsEmpty(r) ? TZELRect{} : r;
+}
 
 enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 enum TVerticalAlignment : uint8_t { taAlignTop, taAlignBottom, taVerticalCenter };
 
-// A set of font styles: one bit per TFontStyle value.
-enum TFontStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+// A set of font styles: any of fsBold, fsItalic, fsUnderline, fsStrikeOut.
 using TFontStyles = uint8_t;
-constexpr TFontStyles FontStyleBit(TFontStyle AStyle) noexcept {
-  return static_cast<TFontStyles>(1u << AStyle);
-}
-constexpr bool HasFontStyle(TFontStyles ASet, TFontStyle AStyle) noexcept {
-  return (ASet & FontStyleBit(AStyle)) != 0;
-}

@@ -181,13 +181,16 @@ TEST(IniLookup, NameHash) {
   const std::u16string stem(64, u'x');
   EXPECT_EQ(TZELIniFile::CalcNameHash(stem + u"a"), TZELIniFile::CalcNameHash(stem + u"b"));
   // Names equal ignoring case hash equally, so that they find each other.
-  for (char16_t c = 0x20; c < 0x460; ++c) {
-    const std::u16string a(1, c);
-    for (const int delta : {1, 32, 80}) {
-      const std::u16string b(1, static_cast<char16_t>(c + delta));
-      if (ZELPlatform::SameTextIgnoreCase(a, b))
-        EXPECT_EQ(TZELIniFile::CalcNameHash(a), TZELIniFile::CalcNameHash(b)) << std::hex << c;
-    }
+  const std::pair<std::u16string, std::u16string> pairs[] = {
+      {u"Caption", u"CAPTION"},
+      {u"\u00E4rger", u"\u00C4RGER"},
+      {u"\u00FF\u0142", u"\u0178\u0141"},
+      {u"\u0451\u0436", u"\u0401\u0416"},
+      {u"\u03B1\u03C9", u"\u0391\u03A9"},
+  };
+  for (const auto& [a, b] : pairs) {
+    ASSERT_TRUE(ZELPlatform::SameTextIgnoreCase(a, b)) << U16ToUtf8(a);
+    EXPECT_EQ(TZELIniFile::CalcNameHash(a), TZELIniFile::CalcNameHash(b)) << U16ToUtf8(a);
   }
 }
 

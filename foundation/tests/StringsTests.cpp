@@ -77,7 +77,9 @@ TEST(IntegerText, SixtyFourBitRange) {
   for (const auto& c : cases) {
     int64_t value = 0;
     EXPECT_EQ(TryStrToInt64(c.text, value), c.converts) << U16ToUtf8(c.text);
-    if (c.converts) EXPECT_EQ(value, c.value) << U16ToUtf8(c.text);
+    if (c.converts) {
+      EXPECT_EQ(value, c.value) << U16ToUtf8(c.text);
+    }
   }
 }
 
@@ -113,7 +115,9 @@ TEST(FloatText, ConversionTable) {
   for (const auto& c : cases) {
     double value = -1;
     EXPECT_EQ(TryStrToFloat(c.text, value, c.separator), c.converts) << U16ToUtf8(c.text);
-    if (c.converts) EXPECT_DOUBLE_EQ(value, c.value) << U16ToUtf8(c.text);
+    if (c.converts) {
+      EXPECT_DOUBLE_EQ(value, c.value) << U16ToUtf8(c.text);
+    }
   }
 }
 
@@ -172,16 +176,21 @@ TEST(PlatformText, UpperCaseAgreesWithCaseInsensitiveComparison) {
   std::vector<char16_t> letters;
   for (char16_t c = 0x20; c < 0x7F; ++c) letters.push_back(c);
   for (char16_t c = 0xC0; c <= 0x17F; ++c) letters.push_back(c);
-  for (char16_t c = 0x391; c <= 0x3C9; ++c) letters.push_back(c);
+  // Greek without the unassigned U+03A2 and the final sigma, which Wine does not upper-case
+  // (Windows maps it to the capital sigma).
+  for (char16_t c = 0x391; c <= 0x3C9; ++c)
+    if (c != 0x3A2 && c != 0x3C2) letters.push_back(c);
   for (char16_t c = 0x400; c <= 0x45F; ++c) letters.push_back(c);
   for (const char16_t c : letters) {
     const std::u16string s(1, c);
     const std::u16string upper = ZELPlatform::UpperCase(s);
-    EXPECT_EQ(ZELPlatform::UpperCase(upper), upper) << std::hex << c;
+    EXPECT_EQ(ZELPlatform::UpperCase(upper), upper) << std::hex << int{c};
     for (const int delta : {1, -1, 32, -32, 80, -80}) {
       const std::u16string other(1, static_cast<char16_t>(c + delta));
-      if (ZELPlatform::SameTextIgnoreCase(s, other))
-        EXPECT_EQ(ZELPlatform::UpperCase(other), upper) << std::hex << c << " ~ " << (c + delta);
+      if (other[0] == 0x3A2 || other[0] == 0x3C2) continue;
+      if (ZELPlatform::SameTextIgnoreCase(s, other)) {
+        EXPECT_EQ(ZELPlatform::UpperCase(other), upper) << std::hex << int{c} << " ~ " << (c + delta);
+      }
     }
   }
   EXPECT_EQ(ZELPlatform::UpperCase(u"\u00E4rger \u0451\u0436"), u"\u00C4RGER \u0401\u0416");

@@ -1,0 +1,21 @@
+// The command line: tokens and the switch lookup.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct TCommandLineToken {
+  std::u16string Text;
+  bool Marker = false;  // a "-" or "/" switch marker (never a quoted one)
+};
+
+// Splits the whole command line, program path included. A space or "=" ends a token and
+// is dropped; "-" and "/" are markers of their own; a quoted token runs to the same quote
+// (or the end) with nothing special inside; an empty quoted text ends the reading.
+std::vector<TCommandLineToken> TokenizeCommandLine(const std::u16string& ACommandLine);
+
+// Whether switch AName (ignoring case) is present; AValue receives the token after the
+// name unless there is none or it is a marker. The first occurrence counts.
+bool FindCmdLineSwitch(const std::u16string& ACommandLine, const std::u16string& AName,
+                       std::u16string& AValue);
+bool FindCmdLineSwitch(const std::u16string& ACommandLine, const std::u16string& AName);

@@ -1,0 +1,197 @@
+#include "uInstaller.Engine.Extract.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "ZEL.Classes.Streams.h"
+#include "ZEL.Classes.StringList.h"
+#include "ZEL.FileFormats.INI.h"
+#include "ZEL.Platform.h"
+#include "ZEL.Utils.MD5.h"
+#include "ZEL.Utils.Strings.h"
+#include "ZEL.Win32.h"
+#include "uInstaller.Engine.Helpers.h"
+#include "uInstaller.Engine.Resources.h"
+#include "uInstaller.Engine.Script.h"
+#include "uInstaller.Engine.UI.h"
+#include "uInstaller.Engine.h"
+
+namespace {
+
+// A language text with its one "%s" replaced.
+std::u16string FormatS(const std::u16string& AFormat, const std::u16string& AArg) {
+  const size_t pos = AFormat.find(u"%s");
+  if (pos == std::u16string::npos) return AFormat;
+  return AFormat.substr(0, pos) + AArg + AFormat.substr(pos + 2);
+}
+
+std::u16string CommonString(const std::u16string& AKey) {
+  return Installer()->Resources().LoadString(u"Common", AKey);
+}
+
+std::unique_ptr<TZELFileStream> TryCreate(const std::u16string& AFileName) {
+  try {
+    return std::make_unique<TZELFileStream>(AFileName, TZELFileStream::TFileAccess::Create);
+  } catch (const EStreamError&) {
+    return nullptr;
+  }
+}
+
+// Owner of a find handle.
+class TFindHandle {
+public:
+  explicit TFindHandle(HANDLE AHandle) : FHandle(AHandle) {}
+  ~TFindHandle() {
+    if (FHandle != INVALID_HANDLE_VALUE) ::FindClose(FHandle);
+  }
+  TFindHandle(const TFindHandle&) = delete;
+  TFindHandle& operator=(const TFindHandle&) = delete;
+  HANDLE Get() const noexcept { return FHandle; }
+
+private:
+  HANDLE FHandle;
+};
+
+}  // namespace
+
+void TInstallerExtractHelper::MakePath(const std::u16string& APath) {
+  const std::u16string error = FormatS(CommonString(u"E3"), APath);
+  if (APath.empty()) throw Exception(error);
+  std::u16string path = APath;
+  while (path.size() > 1 && (path.back() == u'\\' || path.back() == u'/') && path[path.size() - 2] != u':')
+    path.pop_back();
+  if (DirectoryExists(path)) return;
+  // Each missing level from the top: "C:\a\b" creates "C:\a", then "C:\a\b".
+  size_t start = 0;
+  if (path.rfind(u"\\\\", 0) == 0) {  // \\server\share\ is the root of a network path
+    start = path.find_first_of(u"\\/", 2);
+    start = start == std::u16string::npos ? path.size() : path.find_first_of(u"\\/", start + 1);
+  } else if (path.size() >= 2 && path[1] == u':') {
+    start = 2;
+  }
+  for (size_t pos = start; pos != std::u16string::npos && pos < path.size();) {
+    pos = path.find_first_of(u"\\/", pos + 1);
+    const std::u16string level = path.substr(0, pos);
+    if (!level.empty() && level.back() != u':' && !DirectoryExists(level))
+      ::CreateDirectoryW(WStr(LongPathName(level)), nullptr);
+  }
+  if (!DirectoryExists(path)) throw Exception(error);
+}
+
+void TInstallerExtractHelper::ExtractFile(const TInstallerScriptFile& AFile) {
+  TInstallerResources& resources = Installer()->Resources();
+  const std::u16string target = resources.ExpandString(AFile.DestFileName());
+  MakePath(ExtractFilePath(target));
+  std::unique_ptr<TMemoryStream> source = resources.FileStream(AFile.FileName());
+  if (std::unique_ptr<TZELFileStream> file = CreateTargetStream(target, *source)) {
+    source->SetPosition(0);
+    file->CopyFrom(*source, source->Size());
+  }
+}
+
+std::unique_ptr<TZELFileStream> TInstallerExtractHelper::CreateTargetStream(const std::u16string& ATarget,
+                                                                           TStream& ASource) {
+  FTargetFileName = ATarget;
+  FFileLockConfirmationResult = mrRetry;
+  if (std::unique_ptr<TZELFileStream> file = TryCreate(ATarget)) return file;
+
+  ASource.SetPosition(0);
+  const std::u16string sourceDigest = CalcStreamMD5(ASource);
+  std::u16string targetDigest;
+  {
+    TZELFileStream existing(ATarget, TZELFileStream::TFileAccess::OpenRead);
+    targetDigest = CalcStreamMD5(existing);
+  }
+  if (sourceDigest == targetDigest) return nullptr;  // the same file is already in place
+
+  const std::u16string backup = ATarget + u".bak";
+  ::MoveFileW(WStr(LongPathName(ATarget)), WStr(LongPathName(backup)));
+  std::unique_ptr<TZELFileStream> file;
+  for (;;) {
+    file = TryCreate(ATarget);
+    if (file) break;
+    ConfirmFileLock();
+    if (FFileLockConfirmationResult != mrRetry) break;
+  }
+  if (!file && FFileLockConfirmationResult == mrAbort) throw Exception(FormatS(CommonString(u"E1"), ATarget));
+  return file;
+}
+
+void TInstallerExtractHelper::ConfirmFileLock() {
+  Installer()->Synchronize([this] {
+    FFileLockConfirmationResult = InstallerUI().ConfirmFileLock(FormatS(CommonString(u"QM2"), FTargetFileName));
+  });
+}
+
+TInstallerWorkList TInstallerActionExtract::GetFileList() {
+  TInstallerWorkList list;
+  list.reserve(512);
+  TInstallerScriptGroup& components = Script().Components();
+  const std::u16string family = Resources().LangFamily();
+  for (int i = 0; i < components.FilesCount(); ++i) {
+    const TInstallerScriptFile* file = components.GetFile(i);
+    if (file->CheckLangFamily(family)) list.push_back(file);
+  }
+  return list;
+}
+
+void TInstallerActionExtract::DoExecute() {
+  SetStatusText(LoadString(u"A4"));
+  const TInstallerWorkList files = GetFileList();
+  const int64_t n = static_cast<int64_t>(files.size());
+  for (int64_t i = 0; i < n; ++i) {
+    SetProgress(static_cast<int32_t>((i + 1) * 100 / n));
+    ExtractFile(*files[static_cast<size_t>(i)]);
+  }
+  SetStatusText(LoadString(u"A7"));
+  CreateUninstaller(Installer()->DestPath() + u"Uninstall.exe", files);
+}
+
+void TInstallerFileList::Add(const std::u16string& ASourceFileName, const std::u16string& ADestFileName) {
+  TZELObjectList::Add(std::make_unique<TInstallerFileListItem>(ASourceFileName, ADestFileName));
+}
+
+void TInstallerFileList::PopulateFilesAndRename(const std::u16string& APath, const std::u16string& AExcludePath,
+                                                const std::u16string& APrefix) {
+  TZELStringList files;
+  FindFiles(APath, AExcludePath, files);
+  for (int i = 0; i < files.Count(); ++i) {
+    const std::u16string& file = files.Strings(i);
+    Add(file, APrefix + file.substr(std::min(APath.size(), file.size())));
+  }
+}
+
+bool TFileSearchHelper::CanEnterFolder(const std::u16string& APath) const {
+  return FExcludePath.empty() || APath.size() < FExcludePath.size() ||
+         !ZELPlatform::SameTextIgnoreCase(APath.substr(0, FExcludePath.size()), FExcludePath);
+}
+
+void TFileSearchHelper::Run(const std::u16string& APath, const std::u16string& AExcludePath, TZELStringList& AList) {
+  FExcludePath = AExcludePath;
+  Search(IncludeTrailingBackslash(APath), AList);
+}
+
+void TFileSearchHelper::Search(const std::u16string& APath, TZELStringList& AList) {
+  if (!CanEnterFolder(APath)) return;
+  TZELStringList folders;
+  WIN32_FIND_DATAW data;
+  const TFindHandle find(::FindFirstFileW(WStr(LongPathName(APath + u"*")), &data));
+  if (find.Get() != INVALID_HANDLE_VALUE) {
+    do {
+      const std::u16string name = U16(data.cFileName);
+      if (name == u"." || name == u"..") continue;
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        folders.Add(name);
+      else
+        AList.Add(APath + name);
+    } while (::FindNextFileW(find.Get(), &data));
+  }
+  folders.CustomSort(CompareLogical);
+  for (int i = 0; i < folders.Count(); ++i) Search(APath + folders.Strings(i) + u'\\', AList);
+}
+
+void FindFiles(const std::u16string& APath, const std::u16string& AExcludePath, TZELStringList& AList) {
+  TFileSearchHelper helper;
+  helper.Run(APath, AExcludePath, AList);
+}

@@ -1,0 +1,87 @@
+// File extraction: the extraction action, the helper that writes one script entry (with
+// the locked-file handling), the file list with renaming and the recursive file search.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ZEL.Classes.h"
+#include "uInstaller.Engine.Classes.h"
+
+class TStream;
+class TMemoryStream;
+class TZELFileStream;
+class TZELIniFile;
+class TZELStringList;
+class TInstallerScriptFile;
+
+class TInstallerExtractHelper {
+public:
+  // Writes one Components entry to its expanded destination.
+  void ExtractFile(const TInstallerScriptFile& AFile);
+  // Creates the folder and its missing parents; raises "Common"/"E3" on failure.
+  void MakePath(const std::u16string& APath);
+  int32_t FileLockConfirmationResult() const noexcept { return FFileLockConfirmationResult; }
+
+private:
+  // The destination opened for writing, or nullptr when it is left as it is.
+  std::unique_ptr<TZELFileStream> CreateTargetStream(const std::u16string& ATarget, TStream& ASource);
+  void ConfirmFileLock();
+
+  int32_t FFileLockConfirmationResult = 4;
+  std::u16string FTargetFileName;
+};
+
+using TInstallerWorkList = std::vector<const TInstallerScriptFile*>;
+
+class TInstallerActionExtract : public TInstallerAction {
+public:
+  // The Components entries of the chosen language family, in script order.
+  static TInstallerWorkList GetFileList();
+  // Writes Uninstall.dat (with "Uninstall.ini"), copies the program to AFileName and,
+  // unless portable, registers the uninstaller.
+  static void CreateUninstaller(const std::u16string& AFileName, const TInstallerWorkList& AFiles);
+  static void AddUninstallEntry(TZELIniFile& AIni, const std::u16string& APath);
+  static void SaveUninstallPackage(TZELIniFile& AIni, const std::u16string& AFileName);
+
+protected:
+  void DoExecute() override;
+};
+
+class TInstallerFileListItem {
+public:
+  TInstallerFileListItem(std::u16string ASource, std::u16string ADest)
+      : FSourceFileName(std::move(ASource)), FDestFileName(std::move(ADest)) {}
+  const std::u16string& SourceFileName() const noexcept { return FSourceFileName; }
+  const std::u16string& DestFileName() const noexcept { return FDestFileName; }
+
+private:
+  std::u16string FSourceFileName;
+  std::u16string FDestFileName;
+};
+
+class TInstallerFileList : public TZELObjectList<TInstallerFileListItem> {
+public:
+  void Add(const std::u16string& ASourceFileName, const std::u16string& ADestFileName);
+  // Every file below APath (none below AExcludePath), renamed to APrefix + the path
+  // relative to APath.
+  void PopulateFilesAndRename(const std::u16string& APath, const std::u16string& AExcludePath,
+                              const std::u16string& APrefix);
+};
+
+class TFileSearchHelper {
+public:
+  // Appends the full paths of the files below APath, skipping AExcludePath; the files of
+  // a folder come before its subfolders, which are searched in natural order.
+  void Run(const std::u16string& APath, const std::u16string& AExcludePath, TZELStringList& AList);
+
+private:
+  bool CanEnterFolder(const std::u16string& APath) const;
+  void Search(const std::u16string& APath, TZELStringList& AList);
+
+  std::u16string FExcludePath;
+};
+
+void FindFiles(const std::u16string& APath, const std::u16string& AExcludePath, TZELStringList& AList);

@@ -1,0 +1,171 @@
+#include "uInstaller.Engine.Resources.h"
+
+#include <shlobj.h>
+
+#include "ZEL.Classes.Streams.h"
+#include "ZEL.Classes.StringList.h"
+#include "ZEL.FileFormats.INI.h"
+#include "ZEL.Utils.Strings.h"
+#include "ZEL.Win32.h"
+#include "uInstaller.Engine.Host.h"
+#include "uInstaller.Engine.ProductInfo.h"
+#include "uInstaller.Engine.Script.h"
+#include "uInstaller.Engine.UI.h"
+#include "uInstaller.Engine.h"
+#include "uInstaller.Package.h"
+
+namespace {
+
+// The setup package compiled into the program as RCDATA "SETUP".
+std::unique_ptr<TORVUPackageReader> OpenSetupPackage() {
+  const HMODULE module = HostModule();
+  const HRSRC info = ::FindResourceW(module, L"SETUP", MAKEINTRESOURCEW(10) /* RT_RCDATA */);
+  const HGLOBAL data = info ? ::LoadResource(module, info) : nullptr;
+  const void* bytes = data ? ::LockResource(data) : nullptr;
+  if (!bytes) {
+    const DWORD code = ::GetLastError();
+    throw EOSError(SysErrorMessage(code ? code : ERROR_RESOURCE_NAME_NOT_FOUND), code);
+  }
+  TMemoryStream stream;
+  stream.WriteBuffer(bytes, ::SizeofResource(module, info));
+  stream.SetPosition(0);
+  return std::make_unique<TORVUPackageReader>(stream);
+}
+
+std::u16string SpecialFolder(int ACsidl) {
+  wchar_t buffer[MAX_PATH + 1] = {};
+  if (!::SHGetSpecialFolderPathW(nullptr, buffer, ACsidl, FALSE) || !buffer[0]) return HostTempPath();
+  return IncludeTrailingBackslash(U16(buffer));
+}
+
+}  // namespace
+
+std::u16string StringReplaceAll(const std::u16string& AText, const std::u16string& AFrom,
+                                const std::u16string& ATo) {
+  if (AFrom.empty()) return AText;
+  std::u16string result;
+  size_t start = 0;
+  for (size_t found; (found = AText.find(AFrom, start)) != std::u16string::npos; start = found + AFrom.size())
+    result.append(AText, start, found - start).append(ATo);
+  return result.append(AText, start, std::u16string::npos);
+}
+
+std::u16string ExtractFilePath(const std::u16string& AFileName) {
+  const size_t pos = AFileName.find_last_of(u"\\/:");
+  return pos == std::u16string::npos ? std::u16string() : AFileName.substr(0, pos + 1);
+}
+
+std::u16string ExtractFileName(const std::u16string& AFileName) {
+  return AFileName.substr(ExtractFilePath(AFileName).size());
+}
+
+std::u16string ChangeFileExt(const std::u16string& AFileName, const std::u16string& AExt) {
+  const size_t dot = AFileName.find_last_of(u'.');
+  const size_t folder = ExtractFilePath(AFileName).size();
+  if (dot == std::u16string::npos || dot < folder) return AFileName + AExt;
+  return AFileName.substr(0, dot) + AExt;
+}
+
+std::u16string IncludeTrailingBackslash(const std::u16string& APath) {
+  return !APath.empty() && APath.back() == u'\\' ? APath : APath + u'\\';
+}
+
+TInstallerResources::TInstallerResources()
+    : FLangFile(std::make_unique<TZELIniFile>()),
+      FLanguages(std::make_unique<TZELStringList>()),
+      FScript(std::make_unique<TInstallerScript>()) {
+  FPackageSetup = OpenSetupPackage();
+  FPackageProduct = std::make_unique<TORVUPackageReader>(ChangeFileExt(HostProgramFileName(), u".dat"));
+  std::unique_ptr<TMemoryStream> script = FileStream(u"Install.xml");
+  FScript->LoadFromXML(*script);
+  PopulateLanguages();
+  InitializePaths();
+}
+
+TInstallerResources::~TInstallerResources() {
+  FLangFile.reset();
+  FLanguages.reset();
+  FPackageProduct.reset();
+  FPackageSetup.reset();
+  FScript.reset();
+}
+
+void TInstallerResources::PopulateLanguages() {
+  TORVUPackageFileTable& table = FPackageSetup->Table();
+  for (int i = 0; i < table.Count(); ++i) {
+    const std::u16string& name = table.GetItem(i).Name();
+    const size_t dot = name.find_last_of(u'.');
+    if (dot != std::u16string::npos && ZELPlatform::SameTextIgnoreCase(name.substr(dot), u".lng"))
+      FLanguages->Add(name);
+  }
+  FLanguages->CustomSort(CompareLogical);
+}
+
+void TInstallerResources::InitializePaths() {
+  FPathDesktop = SpecialFolder(0x19);       // CSIDL_COMMON_DESKTOPDIRECTORY
+  FPathProgramFiles = SpecialFolder(0x26);  // CSIDL_PROGRAM_FILES
+  FPathStartMenu = SpecialFolder(0x17);     // CSIDL_COMMON_PROGRAMS
+  FPathProgramFiles2 = StringReplaceAll(FPathProgramFiles, u" (x86)", u"");
+}
+
+std::unique_ptr<TMemoryStream> TInstallerResources::FileStream(const std::u16string& AFileName) {
+  std::unique_ptr<TMemoryStream> stream;
+  if (!FPackageProduct->ExtractFile(AFileName, stream) && !FPackageSetup->ExtractFile(AFileName, stream))
+    throw Exception(u"Cannot locate \"" + AFileName + u"\" file in setup archive");
+  stream->SetPosition(0);
+  return stream;
+}
+
+std::unique_ptr<TMemoryStream> TInstallerResources::LoadLicense() {
+  TInstallerScriptFile* file = nullptr;
+  if (!FScript->LicenseFiles().Find(LangFamily(), file) && !FScript->LicenseFiles().Find(u"EN", file))
+    return nullptr;
+  return FileStream(file->DestFileName());
+}
+
+std::u16string TInstallerResources::LangFamily() {
+  return FLangFile->ReadString(u"File", u"Family", u"EN");
+}
+
+std::u16string TInstallerResources::LoadString(const std::u16string& AName, const std::u16string& AItemName) {
+  return ExpandString(FLangFile->ReadString(AName, AItemName, std::u16string()));
+}
+
+std::u16string TInstallerResources::ExpandString(const std::u16string& AText) {
+  TInstaller& installer = *Installer();
+  TInstallerProductInfo& product = installer.ProductInfo();
+  // Every value is asked for on every call, whether the text needs it or not.
+  const std::u16string dest = installer.DestPath();
+  const std::u16string temp = HostTempPath();
+  const std::u16string link = product.HomePage();
+  const std::u16string name = product.Name();
+  const std::u16string version = product.VersionIncludeDate();
+
+  std::u16string s = StringReplaceAll(AText, u"\\n", u"\r\n");
+  s = StringReplaceAll(s, u"$DEST", dest);
+  s = StringReplaceAll(s, u"$TEMP", temp);
+  s = StringReplaceAll(s, u"$LINK", link);
+  s = StringReplaceAll(s, u"$NAME", name);
+  s = StringReplaceAll(s, u"$VERSION", version);
+  s = StringReplaceAll(s, u"$DESKTOP", FPathDesktop);
+  s = StringReplaceAll(s, u"$STARTMENU", FPathStartMenu);
+  s = StringReplaceAll(s, u"$PROGRAMS", FPathProgramFiles);
+  // A folder variable followed by a backslash doubles it. A leading "\\" is a network
+  // path's prefix and stays.
+  const bool unc = s.rfind(u"\\\\", 0) == 0;
+  s = StringReplaceAll(unc ? s.substr(2) : s, u"\\\\", u"\\");
+  return unc ? u"\\\\" + s : s;
+}
+
+void TInstallerResources::InitializeLanguages() {
+  const bool automatic = (Installer()->ModeAttributes() & imaAuto) != 0;
+  LoadLanguage(InstallerUI().SelectLanguage(*FLanguages, automatic));
+}
+
+void TInstallerResources::LoadLanguage(const std::u16string& AFileName) {
+  std::unique_ptr<TMemoryStream> stream = FileStream(AFileName);
+  FLangFile->LoadFromStream(*stream);
+  std::u16string id = ExtractFileName(AFileName);
+  const size_t dot = id.find_last_of(u'.');
+  FLangID = dot == std::u16string::npos ? id : id.substr(0, dot);
+}

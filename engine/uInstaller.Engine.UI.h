@@ -1,0 +1,29 @@
+// The user interface the engine needs before and outside the wizard: the language choice,
+// the error dialog, the locked-file question and the wizard's run. The wizard and the
+// dialogs replace the plain stand-ins of uInstaller.Engine.UI.cpp when they are linked in.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class TZELStringList;
+
+// Dialog results of the locked-file question.
+constexpr int mrAbort = 3;
+constexpr int mrRetry = 4;
+constexpr int mrIgnore = 5;
+
+struct TInstallerUI {
+  // The language file to load, from the setup package's languages (shown unless
+  // automatic); "english.ini" when none is selected.
+  std::function<std::u16string(TZELStringList& ALanguages, bool AAuto)> SelectLanguage;
+  // The error dialog: a report and its caption, no owner window.
+  std::function<void(const std::u16string& AReport, const std::u16string& ACaption)> ShowErrorReport;
+  // Warning with Abort, Retry (default) and Ignore; returns mrAbort, mrRetry or mrIgnore.
+  std::function<int(const std::u16string& AText)> ConfirmFileLock;
+  // Creates the main wizard window and runs the message loop until it closes.
+  std::function<void()> RunWizard;
+};
+
+// The process-wide hooks, holding the stand-ins until something replaces them.
+TInstallerUI& InstallerUI();

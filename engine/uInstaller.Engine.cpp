@@ -1,0 +1,320 @@
+#include "uInstaller.Engine.h"
+
+#include <shellapi.h>
+
+#include "uInstaller.Package.h"
+
+#include "ZEL.Classes.StringList.h"
+#include "ZEL.FileFormats.INI.h"
+#include "ZEL.Platform.h"
+#include "ZEL.Win32.h"
+#include "uInstaller.Engine.CommandLine.h"
+#include "uInstaller.Engine.Extract.h"
+#include "uInstaller.Engine.Host.h"
+#include "uInstaller.Engine.ProductInfo.h"
+#include "uInstaller.Engine.Resources.h"
+#include "uInstaller.Engine.Script.h"
+#include "uInstaller.Engine.Thread.h"
+
+namespace {
+
+TInstaller* GInstaller = nullptr;
+
+constexpr UINT WM_INSTALLER_SYNCHRONIZE = WM_USER + 1;
+
+// A procedure handed to the main thread, and what it raised.
+struct TSyncRequest {
+  const std::function<void()>* Proc;
+  std::exception_ptr Failure;
+};
+
+bool StartsWithText(const std::u16string& AText, const std::u16string& APrefix) {
+  return !APrefix.empty() && AText.size() >= APrefix.size() &&
+         ZELPlatform::SameTextIgnoreCase(AText.substr(0, APrefix.size()), APrefix);
+}
+
+std::u16string NormalizeDestPath(std::u16string APath) {
+  if (APath.empty()) return APath;
+  if (APath.find(u".\\") != std::u16string::npos) {
+    wchar_t buffer[32768];
+    const DWORD len = ::GetFullPathNameW(WStr(APath), 32768, buffer, nullptr);
+    if (len > 0 && len < 32768) APath = U16(buffer);
+  }
+  if (APath.find(u'~') != std::u16string::npos) {
+    wchar_t buffer[32768];
+    const DWORD len = ::GetLongPathNameW(WStr(APath), buffer, 32768);
+    if (len > 0 && len < 32768) APath = U16(buffer);
+  }
+  return IncludeTrailingBackslash(APath);
+}
+
+}  // namespace
+
+TInstaller* Installer() noexcept { return GInstaller; }
+
+void LogError(const std::u16string& AText) {
+  if (GInstaller) GInstaller->LogError(AText);
+}
+
+TInstaller::TInstaller() {
+  GInstaller = this;
+  try {
+    FLock = std::make_unique<TZELCriticalSection>();
+    FConfig = std::make_unique<TZELIniFile>();
+    FErrorLog = std::make_unique<TZELStringList>();
+    const TInstallerProductInfoClassRef& productClass = InstallerProductInfoClass();
+    if (!productClass) throw EInvalidArgument(u"InstallerProductInfoClass is nil");
+    FProductInfo = productClass.Create();
+    FProductInfo->AfterConstruction();
+    FResources = std::make_unique<TInstallerResources>();
+    FExtractHelper = std::make_unique<TInstallerExtractHelper>();
+    CreateHandle();
+    DetectMode();
+  } catch (...) {
+    Destroy();
+    throw;
+  }
+}
+
+TInstaller::~TInstaller() { Destroy(); }
+
+void TInstaller::Destroy() noexcept {
+  FThread.reset();  // terminates and waits, serving its last notifications
+  FConfig.reset();
+  FErrorLog.reset();
+  FListeners.clear();
+  FProductInfo.reset();
+  FExtractHelper.reset();
+  FResources.reset();
+  FHandle.reset();
+  FLock.reset();
+  if (GInstaller == this) GInstaller = nullptr;
+}
+
+void TInstaller::CreateHandle() {
+  if (!IsMainThread()) throw EInvalidOperation(u"Cannot create window in non-main thread");
+  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  WNDCLASSW existing{};
+  if (!::GetClassInfoW(instance, L"TInstaller", &existing)) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &TInstaller::StaticWindowProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = L"TInstaller";
+    if (!::RegisterClassW(&wc)) {
+      const DWORD code = ::GetLastError();
+      throw EOSError(SysErrorMessage(code), code);
+    }
+  }
+  HWND handle = ::CreateWindowExW(WS_EX_TOOLWINDOW, L"TInstaller", L"Helper", WS_POPUP, 0, 0, 0, 0,
+                                  nullptr, nullptr, instance, this);
+  if (!handle) {
+    const DWORD code = ::GetLastError();
+    throw EOSError(SysErrorMessage(code), code);
+  }
+  FHandle.reset(handle);
+}
+
+LRESULT CALLBACK TInstaller::StaticWindowProc(HWND AWnd, UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
+  if (AMessage == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(ALParam);
+    ::SetWindowLongPtrW(AWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<TInstaller*>(::GetWindowLongPtrW(AWnd, GWLP_USERDATA));
+  if (!self || !self->FHandle || self->FHandle.get() != AWnd) return ::DefWindowProcW(AWnd, AMessage, AWParam, ALParam);
+  try {
+    return self->WindowProc(AMessage, AWParam, ALParam);
+  } catch (const Exception& E) {
+    // A listener failed; the run goes on and the failure is kept for the final page.
+    self->LogError(E.Message());
+  } catch (...) {
+  }
+  return 0;
+}
+
+LRESULT TInstaller::WindowProc(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
+  switch (AMessage) {
+    case WM_USER:
+      DispatchNotification(static_cast<int32_t>(AWParam), static_cast<intptr_t>(ALParam));
+      return 0;
+    case WM_COPYDATA: {
+      const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(ALParam);
+      if (!data || reinterpret_cast<HWND>(AWParam) != FHandle.get()) return 0;
+      const std::u16string text(static_cast<const char16_t*>(data->lpData), data->cbData / 2);
+      DispatchNotification(static_cast<int32_t>(data->dwData), reinterpret_cast<intptr_t>(&text));
+      return 1;
+    }
+    case WM_INSTALLER_SYNCHRONIZE: {
+      auto* request = reinterpret_cast<TSyncRequest*>(ALParam);
+      try {
+        (*request->Proc)();
+      } catch (...) {
+        request->Failure = std::current_exception();
+      }
+      return 0;
+    }
+    default:
+      return ::DefWindowProcW(FHandle.get(), AMessage, AWParam, ALParam);
+  }
+}
+
+void TInstaller::DispatchNotification(int32_t AEvent, intptr_t AData) {
+  TZELLockGuard guard(*FLock);
+  if (AEvent == INSTALLER_EVENT_COMPLETE) {
+    FState = isComplete;
+    if (AData != 0) LogError(FResources->LoadString(u"Common", u"E4"));
+  }
+  // Last added first; a listener may add or remove listeners meanwhile.
+  for (size_t i = FListeners.size(); i-- > 0;)
+    if (i < FListeners.size()) FListeners[i]->Notify(AEvent, AData);
+}
+
+void TInstaller::Notify(int32_t AEvent, intptr_t AData) {
+  ::SendMessageW(FHandle.get(), WM_USER, static_cast<WPARAM>(AEvent), static_cast<LPARAM>(AData));
+}
+
+void TInstaller::Notify(int32_t AEvent, const std::u16string& AData) {
+  COPYDATASTRUCT data{};
+  data.dwData = static_cast<ULONG_PTR>(AEvent);
+  data.cbData = static_cast<DWORD>(AData.size() * 2);
+  data.lpData = const_cast<char16_t*>(AData.data());
+  ::SendMessageW(FHandle.get(), WM_COPYDATA, reinterpret_cast<WPARAM>(FHandle.get()),
+                 reinterpret_cast<LPARAM>(&data));
+}
+
+void TInstaller::Synchronize(const std::function<void()>& AProc) {
+  if (IsMainThread()) {
+    AProc();
+    return;
+  }
+  TSyncRequest request{&AProc, nullptr};
+  ::SendMessageW(FHandle.get(), WM_INSTALLER_SYNCHRONIZE, 0, reinterpret_cast<LPARAM>(&request));
+  if (request.Failure) std::rethrow_exception(request.Failure);
+}
+
+void TInstaller::ListenerAdd(IInstallerNotify* AListener) {
+  TZELLockGuard guard(*FLock);
+  if (AListener) FListeners.push_back(AListener);
+}
+
+void TInstaller::ListenerRemove(IInstallerNotify* AListener) {
+  TZELLockGuard guard(*FLock);
+  for (auto it = FListeners.begin(); it != FListeners.end(); ++it)
+    if (*it == AListener) {
+      FListeners.erase(it);
+      return;
+    }
+}
+
+void TInstaller::LogError(const std::u16string& AText) { FErrorLog->Add(AText); }
+
+void TInstaller::DetectMode() {
+  const std::u16string commandLine = HostCommandLine();
+  if (FResources->PackageProduct().Exists(u"Uninstall.ini")) {
+    FMode = imUninstall;
+    FModeAttributes = 0;
+    return;
+  }
+  std::u16string dest;
+  if (FindCmdLineSwitch(commandLine, u"AUTO", dest)) {
+    FMode = imInstall;
+    FModeAttributes = imaAuto;
+    SetDestPath(dest.empty() ? FProductInfo->DefaultDestPath() : dest);
+    if (FindCmdLineSwitch(commandLine, u"RUN")) FModeAttributes |= imaRunActions;
+    if (FindCmdLineSwitch(commandLine, u"UPDATE")) {
+      if (!FProductInfo->InstalledCanUpdate())
+        throw Exception(u"Cannot install update on v" + FProductInfo->InstalledVersion());
+    } else {
+      if (FindCmdLineSwitch(commandLine, u"PORTABLE")) FModeAttributes |= imaPortable;
+      if (FindCmdLineSwitch(commandLine, u"SILENT")) FModeAttributes |= imaSilent;
+    }
+    return;
+  }
+  FMode = imInstall;
+  FModeAttributes = imaUpdate;
+  SetDestPath(FProductInfo->DefaultDestPath());
+}
+
+void TInstaller::SetDestPath(const std::u16string& AValue) {
+  if (AValue == FDestPath) return;
+  FDestPath = NormalizeDestPath(AValue);
+  FProductInfo->LoadInstalledInfo();
+  if (FProductInfo->InstalledCanUpdate())
+    FModeAttributes |= imaUpdate;
+  else
+    FModeAttributes &= ~imaUpdate;
+  if ((FModeAttributes & imaUpdate) && FProductInfo->InstalledPortable()) FModeAttributes |= imaPortable;
+  ValidateModeAttributes();
+}
+
+bool TInstaller::DestPathIsInProgramFiles() {
+  return StartsWithText(FDestPath, FResources->PathProgramFiles()) ||
+         StartsWithText(FDestPath, FResources->PathProgramFiles2());
+}
+
+void TInstaller::ValidateModeAttributes() {
+  if (!FProductInfo->InstalledCanUpdate()) FModeAttributes &= ~imaUpdate;
+  if (DestPathIsInProgramFiles()) FModeAttributes &= ~imaPortable;
+}
+
+void TInstaller::SetModeAttributes(TInstallModeAttributes AValue) {
+  if (AValue == FModeAttributes) return;
+  if ((AValue ^ FModeAttributes) & (imaAuto | imaSilent)) throw Exception(u"Invalid Arguments");
+  FModeAttributes = AValue;
+  ValidateModeAttributes();
+}
+
+void TInstaller::SetModePortable(bool AValue) {
+  SetModeAttributes(AValue ? (FModeAttributes | imaPortable) : (FModeAttributes & ~imaPortable));
+}
+
+void TInstaller::SetModeUpdate(bool AValue) {
+  SetModeAttributes(AValue ? (FModeAttributes | imaUpdate) : (FModeAttributes & ~imaUpdate));
+}
+
+void TInstaller::Run(bool AWait) {
+  if (FState != isPreparing) return;
+  if (FDestPath.empty()) throw Exception(u"DestPath is empty");
+  ValidateModeAttributes();
+  FState = isInstalling;
+  FThread = std::make_unique<TInstallerThread>();
+  FThread->Start();
+  if (AWait) FThread->WaitFor(TZELThread::INFINITE_WAIT);
+}
+
+void TInstaller::Cancel() {
+  std::unique_ptr<TZELThread> thread = std::move(FThread);
+  thread.reset();
+}
+
+void TInstaller::CreatePages(TInstallerPageList& AList) {
+  if (!(FModeAttributes & imaAuto)) FProductInfo->PopulatePages(AList);
+  if (FMode == imUninstall) {
+    AList.Add(InstallerEnginePage(TInstallerEnginePage::Uninstall));
+    AList.Add(InstallerEnginePage(TInstallerEnginePage::UninstallFinish));
+  } else {
+    AList.Add(InstallerEnginePage(TInstallerEnginePage::Install));
+    AList.Add(InstallerEnginePage(TInstallerEnginePage::Finish));
+  }
+}
+
+void TInstaller::ExecuteFinalActions() {
+  if (FErrorLog->Count() != 0 || FMode != imInstall) return;
+  const TInstallModeAttributes all = imaAuto | imaUpdate | imaRunActions;
+  const bool byDefault = (FModeAttributes & all) == all;
+  OSVERSIONINFOW version{};
+  version.dwOSVersionInfoSize = sizeof(version);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  ::GetVersionExW(&version);
+#pragma GCC diagnostic pop
+  TInstallerScriptGroup& actions = FResources->Script().Actions();
+  for (int i = 0; i < actions.FilesCount(); ++i) {
+    const TInstallerScriptFile& file = *actions.GetFile(i);
+    if (!FConfig->ReadBool(u"Actions", file.DestFileName(), byDefault)) continue;
+    const std::u16string command = FResources->ExpandString(file.DestFileName());
+    if (version.dwMajorVersion >= 6)
+      ::ShellExecuteW(nullptr, L"open", L"explorer.exe", WStr(command), nullptr, SW_SHOWNORMAL);
+    else
+      ::ShellExecuteW(nullptr, L"open", WStr(command), nullptr, nullptr, SW_SHOWNORMAL);
+  }
+}

@@ -1,0 +1,139 @@
+// TInstaller: the one installer object of the process, its install mode, attributes and
+// destination, and the run of the action list.
+#pragma once
+
+#include <windows.h>
+#undef LoadString
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "uInstaller.Engine.Classes.h"
+
+class TZELIniFile;
+class TZELStringList;
+class TZELThread;
+class TInstallerExtractHelper;
+class TInstallerProductInfo;
+class TInstallerResources;
+
+enum TInstallMode : uint8_t { imInstall, imUninstall };
+
+// Attribute bits; TInstallModeAttributes is a set of them in one byte.
+enum TInstallModeAttribute : uint8_t {
+  imaAuto = 1,
+  imaPortable = 2,
+  imaUpdate = 4,
+  imaSilent = 8,
+  imaRunActions = 16,
+};
+using TInstallModeAttributes = uint8_t;
+
+enum TInstallerState : uint8_t { isPreparing, isInstalling, isComplete };
+
+// A Windows lock that the owning thread may enter again.
+class TZELCriticalSection {
+public:
+  TZELCriticalSection() { ::InitializeCriticalSection(&FSection); }
+  ~TZELCriticalSection() { ::DeleteCriticalSection(&FSection); }
+  TZELCriticalSection(const TZELCriticalSection&) = delete;
+  TZELCriticalSection& operator=(const TZELCriticalSection&) = delete;
+  void Enter() noexcept { ::EnterCriticalSection(&FSection); }
+  void Leave() noexcept { ::LeaveCriticalSection(&FSection); }
+
+private:
+  CRITICAL_SECTION FSection;
+};
+
+class TZELLockGuard {
+public:
+  explicit TZELLockGuard(TZELCriticalSection& ALock) : FLock(ALock) { FLock.Enter(); }
+  ~TZELLockGuard() { FLock.Leave(); }
+  TZELLockGuard(const TZELLockGuard&) = delete;
+  TZELLockGuard& operator=(const TZELLockGuard&) = delete;
+
+private:
+  TZELCriticalSection& FLock;
+};
+
+// A window owned by its creator and destroyed with it.
+using TZELWindow = std::unique_ptr<std::remove_pointer_t<HWND>, decltype(&::DestroyWindow)>;
+
+class TInstaller {
+public:
+  // Stores itself in the global reference first; fails with what the resources or the
+  // mode decision raise, leaving the global reference cleared.
+  TInstaller();
+  virtual ~TInstaller();
+  TInstaller(const TInstaller&) = delete;
+  TInstaller& operator=(const TInstaller&) = delete;
+
+  TZELIniFile& Config() noexcept { return *FConfig; }
+  TZELStringList& ErrorLog() noexcept { return *FErrorLog; }
+  TInstallerExtractHelper& ExtractHelper() noexcept { return *FExtractHelper; }
+  TInstallerProductInfo& ProductInfo() noexcept { return *FProductInfo; }
+  TInstallerResources& Resources() noexcept { return *FResources; }
+  TInstallMode Mode() const noexcept { return FMode; }
+  TInstallerState State() const noexcept { return FState; }
+  HWND Handle() const noexcept { return FHandle.get(); }
+  TZELThread* Thread() const noexcept { return FThread.get(); }
+
+  const std::u16string& DestPath() const noexcept { return FDestPath; }
+  void SetDestPath(const std::u16string& AValue);
+  bool DestPathIsInProgramFiles();
+  TInstallModeAttributes ModeAttributes() const noexcept { return FModeAttributes; }
+  void SetModeAttributes(TInstallModeAttributes AValue);
+  bool ModePortable() const noexcept { return (FModeAttributes & imaPortable) != 0; }
+  void SetModePortable(bool AValue);
+  bool ModeUpdate() const noexcept { return (FModeAttributes & imaUpdate) != 0; }
+  void SetModeUpdate(bool AValue);
+  void ValidateModeAttributes();
+
+  void LogError(const std::u16string& AText);
+
+  // The one run of the process; with AWait, returns when it has ended.
+  void Run(bool AWait);
+  void Cancel();
+  void CreatePages(TInstallerPageList& AList);
+  void ListenerAdd(IInstallerNotify* AListener);
+  void ListenerRemove(IInstallerNotify* AListener);
+  // Delivers an event to the listeners on the main thread; callable from any thread.
+  void Notify(int32_t AEvent, intptr_t AData);
+  void Notify(int32_t AEvent, const std::u16string& AData);
+  // Runs AProc on the main thread and waits for it; an exception it raises is raised
+  // again on the calling thread.
+  void Synchronize(const std::function<void()>& AProc);
+  // Starts the script's final actions chosen for this run.
+  void ExecuteFinalActions();
+
+private:
+  void DetectMode();
+  void SetModeAttributesValue(TInstallModeAttributes AValue) noexcept { FModeAttributes = AValue; }
+  void DispatchNotification(int32_t AEvent, intptr_t AData);
+  LRESULT WindowProc(UINT AMessage, WPARAM AWParam, LPARAM ALParam);
+  static LRESULT CALLBACK StaticWindowProc(HWND AWnd, UINT AMessage, WPARAM AWParam, LPARAM ALParam);
+  void CreateHandle();
+  void Destroy() noexcept;
+
+  std::unique_ptr<TZELIniFile> FConfig;
+  std::u16string FDestPath;
+  std::unique_ptr<TZELStringList> FErrorLog;
+  std::unique_ptr<TInstallerExtractHelper> FExtractHelper;
+  TZELWindow FHandle{nullptr, &::DestroyWindow};
+  std::vector<IInstallerNotify*> FListeners;
+  std::unique_ptr<TZELCriticalSection> FLock;
+  TInstallMode FMode = imInstall;
+  TInstallModeAttributes FModeAttributes = 0;
+  std::unique_ptr<TInstallerProductInfo> FProductInfo;
+  std::unique_ptr<TInstallerResources> FResources;
+  TInstallerState FState = isPreparing;
+  std::unique_ptr<TZELThread> FThread;
+};
+
+// The installer singleton, or nullptr when none exists.
+TInstaller* Installer() noexcept;
+// Appends a line to the singleton's error log.
+void LogError(const std::u16string& AText);

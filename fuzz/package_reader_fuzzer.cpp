@@ -1,0 +1,76 @@
+// Feeds arbitrary bytes to the package reader, and, so that the table parser is reached
+// whatever the checksum says, to the table reader directly as an unpacked body; every
+// member found is extracted. A damaged package may only ever raise the reader's own error
+// or the stream layer's read error; anything else escaping is a finding.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "ZEL.Utils.Hashing.h"
+#include "uInstaller.Package.h"
+
+namespace {
+
+void ExtractAll(TORVUPackageReader& AReader) {
+  TORVUPackageFileTable& table = AReader.Table();
+  for (int i = 0; i < table.Count(); ++i) {
+    const std::u16string name = table.GetItem(i).Name();
+    std::unique_ptr<TMemoryStream> member;
+    try {
+      if (!AReader.ExtractFile(name, member) || member->Position() != 0) __builtin_trap();
+    } catch (const EReadError&) {
+      // an entry whose range lies outside the body
+    }
+  }
+}
+
+// A valid package with no members: the reader that the raw bodies are put into.
+void MakeEmptyPackage(TMemoryStream& APackage) {
+  TMemoryStream body;
+  body.WriteInt32(0);
+  body.WriteInt32(4);
+  body.SetPosition(0);
+  APackage.WriteBuffer("IPK4", 4);
+  APackage.WriteUInt32(CalcStreamCRC32(body));
+  APackage.WriteUInt32(static_cast<uint32_t>(body.Size()));
+  body.SetPosition(0);
+  const TPackageKey key = MakePackageKey(ORVUPackageBuildCode);
+  int32_t counter = 0;
+  LZMAEncodeStream(body, APackage, 9, [&](uint8_t* ABuffer, size_t ACount) {
+    ScramblePackageBytes(key, ABuffer, ACount, counter);
+  });
+  APackage.SetPosition(0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
+  // The bytes as a whole package file.
+  try {
+    TMemoryStream source;
+    source.WriteBuffer(AData, static_cast<int64_t>(ASize));
+    source.SetPosition(0);
+    TORVUPackageReader reader(source);
+    ExtractAll(reader);
+  } catch (const EORVUPackageReaderError&) {
+  } catch (const EReadError&) {
+  }
+
+  // The bytes as an unpacked body that passed the checks.
+  static TMemoryStream* emptyPackage = [] {
+    auto* package = new TMemoryStream;
+    MakeEmptyPackage(*package);
+    return package;
+  }();
+  emptyPackage->SetPosition(0);
+  TORVUPackageReader reader(*emptyPackage);
+  reader.Stream().Clear();
+  reader.Stream().WriteBuffer(AData, static_cast<int64_t>(ASize));
+  reader.Table() = TORVUPackageFileTable();
+  try {
+    TORVUPackageReader::ReadFileTable(reader.Stream(), reader.Table());
+  } catch (const EReadError&) {
+  }
+  ExtractAll(reader);
+  return 0;
+}
