@@ -161,6 +161,8 @@ void TInstallerActionExtract::SaveUninstallPackage(TZELIniFile& AIni, const std:
 
 void TInstallerActionExtract::CreateUninstaller(const std::u16string& AFileName, const TInstallerWorkList& AFiles) {
   TInstaller& installer = *Installer();
+  // A product whose files all lie elsewhere (or none) has no destination folder yet.
+  installer.ExtractHelper().MakePath(ExtractFilePath(AFileName));
   {
     TZELIniFile ini;
     ini.Assign(&installer.Config());

@@ -59,6 +59,7 @@ public:
   void SetValues(const std::u16string& AName, const std::u16string& AValue);
 
   // First position of an equal line / of a line with that name; -1 when there is none.
+  // A line without the delimiter is no name/value line: IndexOfName never finds it.
   int IndexOf(const std::u16string& AValue) const;
   int IndexOfName(const std::u16string& AName) const;
   int IndexOfObject(const void* AObject) const noexcept;

@@ -1,5 +1,7 @@
 #include "ZEL.Utils.TextEncoding.h"
 
+#include <limits>
+
 #include "ZEL.Classes.Streams.h"
 #include "ZEL.Platform.h"
 
@@ -108,8 +110,12 @@ std::u16string ReadTextWithEncoding(TStream& AStream, TZELTextEncoding& AEncodin
   std::string bytes;
   const int64_t left = AStream.Size() - AStream.Position();
   if (left > 0) {
+    // Text larger than half the address space cannot be held; refuse it rather than
+    // let the count wrap on a 32-bit build.
+    if (static_cast<uint64_t>(left) > std::numeric_limits<size_t>::max() / 2) throw EReadError();
     bytes.resize(static_cast<size_t>(left));
-    bytes.resize(static_cast<size_t>(AStream.Read(bytes.data(), left)));
+    const int64_t read = AStream.Read(bytes.data(), left);
+    bytes.resize(static_cast<size_t>(read > 0 ? read : 0));
   }
   std::string_view body(bytes);
   AEncoding = TZELTextEncoding::ANSI;

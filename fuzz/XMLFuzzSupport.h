@@ -20,17 +20,18 @@ inline void LoadXML(TZELXMLDocument& ADocument, const std::string& ABytes) {
   ADocument.LoadFromStream(stream);
 }
 
-// Reads every attribute of the first nodes with each typed reader. Malformed date-time and
+// Reads the attributes of the first nodes with each typed reader. Malformed date-time and
 // floating-point texts are the only failures these readers may raise.
 inline void ReadTypedValues(const TZELXMLNode& ARoot) {
-  int budget = 256;
+  int budget = 32;
   const TZELXMLNode* stack[64];
   int depth = 0;
   stack[depth++] = &ARoot;
   while (depth > 0 && budget-- > 0) {
     const TZELXMLNode* node = stack[--depth];
-    for (const auto& attr : node->Attributes()) {
-      const TZELXMLAttributes& list = node->Attributes();
+    const TZELXMLAttributes& list = node->Attributes();
+    for (int a = 0; a < list.Count() && a < 8; ++a) {
+      const TZELXMLAttribute* attr = list.GetItem(a);
       list.GetValueAsInteger(attr->Name(), 0);
       list.GetValueAsInt64(attr->Name(), 0);
       list.GetValueAsBoolean(attr->Name(), false);

@@ -49,3 +49,8 @@ enum TVerticalAlignment : uint8_t { taAlignTop, taAlignBottom, taVerticalCenter 
 
 // A set of font styles: any of fsBold, fsItalic, fsUnderline, fsStrikeOut.
 using TFontStyles = uint8_t;
+
+// How glyph edges are smoothed, as the system's font quality values.
+enum TZELFontQuality : uint8_t {
+  fqDefault, fqDraft, fqProof, fqNonAntialiased, fqAntialiased, fqClearType, fqClearTypeNatural
+};

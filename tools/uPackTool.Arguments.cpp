@@ -187,11 +187,9 @@ std::u16string PackToolHelpText() {
          u"\n"
          u"Options:\n"
          u"  --code N        the build code the package is scrambled with: decimal, or\n"
-         u"                  hexadecimal after 0x (the 32-bit pattern). Default: " +
-         FormatBuildCode(ORVUPackageBuildCode) +
-         u",\n"
-         u"                  the installer's own; a package made with another code cannot\n"
-         u"                  be read by the installer\n"
+         u"                  hexadecimal after 0x (the 32-bit pattern). The installer reads\n"
+         u"                  only packages made with its own code, the default:\n"
+         u"                  " + FormatBuildCode(ORVUPackageBuildCode) + u"\n"
          u"  -o, --output F  extract: the target folder (created when missing)\n"
          u"  --from-list L   create: take the members from the list file L\n"
          u"  --base F        create: the folder that relative paths in the list start from\n"

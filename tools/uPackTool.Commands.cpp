@@ -14,7 +14,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::u16string Quoted(const std::u16string& AName) { return u"\"" + DisplayName(AName) + u"\""; }
+std::u16string Quoted(const std::u16string& AName) {
+  std::u16string text(1, u'"');
+  text += DisplayName(AName);
+  text += u'"';
+  return text;
+}
 
 std::u16string Plural(int64_t ACount, const char16_t* AWord) {
   return IntToStr(ACount) + u" " + AWord + (ACount == 1 ? u"" : u"s");

@@ -59,7 +59,9 @@ void TPackToolProgress::Show(const std::u16string& AText) {
 
 void TPackToolProgress::Finish() {
   if (FMode != TMode::Terminal || FShownLength == 0) return;
-  FConsole.Err(u"\r" + std::u16string(FShownLength, u' ') + u"\r");
+  std::u16string blank(FShownLength + 2, u' ');
+  blank.front() = blank.back() = u'\r';
+  FConsole.Err(blank);
   FShownLength = 0;
 }
 

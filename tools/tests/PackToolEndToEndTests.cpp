@@ -194,7 +194,7 @@ TEST_F(PackTool, UsageErrorsExitTwoAndHelpStatesTheBuildCode) {
   }
   const TRun help = Run({"--help"});
   EXPECT_EQ(help.Code, 0);
-  EXPECT_NE(help.Out.find("Default: 0x2CA85C53 (749231187)"), std::string::npos) << help.Out;
+  EXPECT_NE(help.Out.find("the default:\n                  0x2CA85C53 (749231187)\n"), std::string::npos) << help.Out;
   EXPECT_EQ(help.Err, "");
 }
 

@@ -1,0 +1,100 @@
+// The test setup program run as its own process: a silent automatic installation, checked
+// on disk and in the registry, then the uninstaller's restart from the temporary folder.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "EngineTestSupport.h"
+#include "ZEL.Win32.h"
+#include "uInstaller.Engine.Helpers.h"
+#include "uInstaller.Engine.Host.h"
+#include "uInstaller.Engine.Uninstall.h"
+
+namespace {
+
+// Runs the command line and returns its exit code; a process still running after the
+// time-out is ended and fails the test.
+DWORD RunProcess(const std::u16string& ACommandLine, DWORD ATimeOut = 120000) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info{};
+  std::u16string commandLine = ACommandLine;
+  if (!::CreateProcessW(nullptr, const_cast<wchar_t*>(WStr(commandLine)), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &info)) {
+    ADD_FAILURE() << "cannot start " << U8(ACommandLine);
+    return 0xFFFFFFFF;
+  }
+  TZELKernelHandle process(info.hProcess);
+  TZELKernelHandle thread(info.hThread);
+  if (::WaitForSingleObject(process.Get(), ATimeOut) != WAIT_OBJECT_0) {
+    ::TerminateProcess(process.Get(), 99);
+    ADD_FAILURE() << "still running (an error dialog?): " << U8(ACommandLine);
+    return 0xFFFFFFFF;
+  }
+  DWORD code = 0;
+  ::GetExitCodeProcess(process.Get(), &code);
+  return code;
+}
+
+std::string RegText(HKEY AKey, const wchar_t* AName) {
+  wchar_t data[1024] = {};
+  DWORD size = sizeof(data) - 2, type = 0;
+  if (::RegQueryValueExW(AKey, AName, nullptr, &type, reinterpret_cast<BYTE*>(data), &size) != ERROR_SUCCESS ||
+      type != REG_SZ)
+    return "<none>";
+  return U8(U16(data));
+}
+
+TEST(EndToEnd, SilentInstallThenUninstallerRestart) {
+  TTempFolder work;
+  const std::string components =
+      "<File name=\"$DEST\\ORVU.exe\">player.bin</File>"
+      "<File name=\"$DEST\\Plugins\\x.dll\"/>"
+      "<File name=\"$DEST\\Docs\\readme-ru.txt\" lang-family=\"RU\">readme.txt</File>";
+  const std::u16string setup = WriteSetupProgram(
+      work.Path(), {{u"Install.xml", TestInstallXml(components)}, {u"english.lng", TestLanguage()}},
+      {{u"player.bin", "PLAYER"}, {u"x.dll", "PLUGIN"}, {u"readme.txt", "README"}});
+  const std::u16string dest = u"C:\\E2E Apps\\Test Player\\";
+  RemoveTree(dest);
+  TInstallerProgramsRepository::UninstallUnregister(u"Test Player");
+
+  EXPECT_EQ(RunProcess(u"\"" + setup + u"\" /AUTO=\"C:\\E2E Apps\\Test Player\" /SILENT"), 0u);
+
+  // On disk.
+  EXPECT_EQ(ReadFileBytes(dest + u"ORVU.exe"), "PLAYER");
+  EXPECT_EQ(ReadFileBytes(dest + u"Plugins\\x.dll"), "PLUGIN");
+  EXPECT_FALSE(FileExists(dest + u"Docs\\readme-ru.txt"));  // another language family
+  EXPECT_EQ(ReadFileBytes(dest + u"Uninstall.exe"), ReadFileBytes(setup));
+  const std::string ini = PackageMember(dest + u"Uninstall.dat", u"Uninstall.ini");
+  const std::u16string expected = u"[Uninstall]\r\n0=ORVU.exe\r\nCount=3\r\n1=Plugins\\x.dll\r\n2=Uninstall.exe\r\n\r\n";
+  EXPECT_EQ(ini, std::string("\xFF\xFE", 2) +
+                     std::string(reinterpret_cast<const char*>(expected.data()), expected.size() * 2));
+
+  // In the registry.
+  HKEY raw = nullptr;
+  ASSERT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, WStr(UninstallKeyName(u"Test Player")), 0, KEY_READ, &raw),
+            ERROR_SUCCESS);
+  TZELRegKey key(raw);
+  EXPECT_EQ(RegText(key.Get(), L"DisplayName"), "Test Player");
+  EXPECT_EQ(RegText(key.Get(), L"DisplayVersion"), "4.01, 2016");
+  EXPECT_EQ(RegText(key.Get(), L"InstallPath"), U8(dest));
+  EXPECT_EQ(RegText(key.Get(), L"UninstallString"), U8(dest + u"Uninstall.exe"));
+  EXPECT_EQ(RegText(key.Get(), L"Publisher"), "Test Publisher");
+  key.Reset();
+
+  // The uninstaller leaves its folder: the first process ends at once, the copy in the
+  // temporary folder runs with the folder as "Path" (the test product notes it there).
+  EXPECT_EQ(RunProcess(u"\"" + dest + u"Uninstall.exe\""), 0u);
+  EXPECT_TRUE(FileExists(HostTempPath() + u"Uninstall.exe"));
+  EXPECT_TRUE(FileExists(HostTempPath() + u"Uninstall.dat"));
+  const std::u16string marker = dest + u"uninstalled.txt";
+  for (int i = 0; i < 6000 && !FileExists(marker); ++i) ::Sleep(10);
+  ASSERT_TRUE(FileExists(marker));
+  ::Sleep(500);
+  EXPECT_NE(ReadFileBytes(marker).find("/PATH=\"" + U8(dest) + "\""), std::string::npos) << ReadFileBytes(marker);
+
+  TInstallerProgramsRepository::UninstallUnregister(u"Test Player");
+  RemoveTree(dest);
+}
+
+}  // namespace

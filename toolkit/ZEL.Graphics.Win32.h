@@ -1,0 +1,71 @@
+// RAII owners of GDI objects and device-context state, for the toolkit's drawing.
+// Windows only.
+#pragma once
+
+#include <windows.h>
+
+#include "ZEL.Graphics.Types.h"
+#include "ZEL.Win32.h"
+
+inline void DeleteGdiObjectNoThrow(HGDIOBJ AObject) noexcept { ::DeleteObject(AObject); }
+inline void DeleteDCNoThrow(HDC ADC) noexcept { ::DeleteDC(ADC); }
+
+// Bitmaps, fonts, brushes, pens, regions: freed with DeleteObject.
+template <typename T>
+using TZELGdiObject = TZELUniqueHandle<T, nullptr, DeleteGdiObjectNoThrow>;
+using TZELBitmapHandle = TZELGdiObject<HBITMAP>;
+using TZELFontHandle = TZELGdiObject<HFONT>;
+using TZELBrushHandle = TZELGdiObject<HBRUSH>;
+using TZELMemoryDC = TZELUniqueHandle<HDC, nullptr, DeleteDCNoThrow>;
+
+// Selects an object into a device context for the lifetime of the guard.
+class TZELSelectObject {
+public:
+  TZELSelectObject(HDC ADC, HGDIOBJ AObject) : FDC(ADC), FOld(AObject ? ::SelectObject(ADC, AObject) : nullptr) {}
+  ~TZELSelectObject() {
+    if (FOld) ::SelectObject(FDC, FOld);
+  }
+  TZELSelectObject(const TZELSelectObject&) = delete;
+  TZELSelectObject& operator=(const TZELSelectObject&) = delete;
+
+private:
+  HDC FDC;
+  HGDIOBJ FOld;
+};
+
+// Saves the device context's state (clipping, colours, modes) and restores it.
+class TZELSaveDC {
+public:
+  explicit TZELSaveDC(HDC ADC) : FDC(ADC), FState(::SaveDC(ADC)) {}
+  ~TZELSaveDC() {
+    if (FState) ::RestoreDC(FDC, FState);
+  }
+  TZELSaveDC(const TZELSaveDC&) = delete;
+  TZELSaveDC& operator=(const TZELSaveDC&) = delete;
+
+private:
+  HDC FDC;
+  int FState;
+};
+
+// A screen-compatible device context for measuring, released with the guard.
+class TZELScreenDC {
+public:
+  TZELScreenDC() : FDC(::GetDC(nullptr)) {}
+  ~TZELScreenDC() {
+    if (FDC) ::ReleaseDC(nullptr, FDC);
+  }
+  TZELScreenDC(const TZELScreenDC&) = delete;
+  TZELScreenDC& operator=(const TZELScreenDC&) = delete;
+  HDC Get() const noexcept { return FDC; }
+
+private:
+  HDC FDC;
+};
+
+inline RECT ToRECT(const TZELRect& R) { return RECT{R.Left, R.Top, R.Right, R.Bottom}; }
+inline TZELRect FromRECT(const RECT& R) { return TZELRect{R.left, R.top, R.right, R.bottom}; }
+
+// The colour as GDI takes it; the markers clNone and clDefault have no RGB and give
+// AFallback.
+COLORREF ColorToRGB(TZELColor AColor, COLORREF AFallback = 0);
