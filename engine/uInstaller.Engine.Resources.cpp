@@ -5,6 +5,7 @@
 #include "ZEL.Classes.Streams.h"
 #include "ZEL.Classes.StringList.h"
 #include "ZEL.FileFormats.INI.h"
+#include "ZEL.Graphics.GdiplusImage.h"
 #include "ZEL.Utils.Strings.h"
 #include "ZEL.Win32.h"
 #include "uInstaller.Engine.Host.h"
@@ -114,6 +115,11 @@ std::unique_ptr<TMemoryStream> TInstallerResources::FileStream(const std::u16str
     throw Exception(u"Cannot locate \"" + AFileName + u"\" file in setup archive");
   stream->SetPosition(0);
   return stream;
+}
+
+std::unique_ptr<TZELGdiplusImage> TInstallerResources::SetupImage(const std::u16string& AFileName) {
+  std::unique_ptr<TMemoryStream> stream = FileStream(AFileName);
+  return std::make_unique<TZELGdiplusImage>(*stream);
 }
 
 std::unique_ptr<TMemoryStream> TInstallerResources::LoadLicense() {

@@ -12,6 +12,7 @@
 class TMemoryStream;
 class TORVUPackageReader;
 class TInstallerScript;
+class TZELGdiplusImage;
 class TZELIniFile;
 class TZELStringList;
 
@@ -26,6 +27,8 @@ public:
 
   // The named file, from the data file first, else from the setup package.
   std::unique_ptr<TMemoryStream> FileStream(const std::u16string& AFileName);
+  // The named picture, decoded with GDI+.
+  std::unique_ptr<TZELGdiplusImage> SetupImage(const std::u16string& AFileName);
   // The licence text for the language family (else "EN"), or nullptr.
   std::unique_ptr<TMemoryStream> LoadLicense();
   // The key of the language file's section, expanded; empty when missing.

@@ -248,8 +248,8 @@ public:
     if (c == '<') {
       if (next == '/') return Emit(AToken, TTokenKind::EndTagOpen, 2);
       uint32_t length = 0;
-      if (Section("<!--", "-->", length)) return Emit(AToken, TTokenKind::Comment, length);
-      if (Section("<![CDATA[", "]]>", length)) return Emit(AToken, TTokenKind::CData, length);
+      if (Section("<!--", "-->", FCommentClose, length)) return Emit(AToken, TTokenKind::Comment, length);
+      if (Section("<![CDATA[", "]]>", FCDataClose, length)) return Emit(AToken, TTokenKind::CData, length);
       return Emit(AToken, TTokenKind::TagOpen, 1);
     }
     if (c == '=') return Emit(AToken, TTokenKind::Equals, 1);
@@ -288,19 +288,33 @@ private:
     return true;
   }
 
+  // What the last search for a closing marker found, so that many openings without a
+  // close do not each search the rest of the data again.
+  struct TMarkerSearch {
+    size_t Found = std::string_view::npos;
+    bool Done = false;
+  };
+
   // A comment or CDATA section at the position, through its closing marker. Recognised
   // only when the closing marker is there and more bytes remain than both markers hold.
-  bool Section(std::string_view AOpen, std::string_view AClose, uint32_t& ALength) const {
+  bool Section(std::string_view AOpen, std::string_view AClose, TMarkerSearch& ASearch, uint32_t& ALength) {
     const uint32_t remaining = FLength - FPos;
     if (remaining <= AOpen.size() + AClose.size()) return false;
-    const std::string_view rest(reinterpret_cast<const char*>(FData + FPos), remaining);
-    if (rest.substr(0, AOpen.size()) != AOpen) return false;
-    const size_t close = rest.find(AClose, AOpen.size());
-    if (close == std::string_view::npos) return false;
-    ALength = static_cast<uint32_t>(close + AClose.size());
+    const std::string_view data(reinterpret_cast<const char*>(FData), FLength);
+    if (data.substr(FPos, AOpen.size()) != AOpen) return false;
+    const size_t from = FPos + AOpen.size();
+    // Searches start further on each time: an earlier one still answers when it found
+    // nothing, or found a marker at or after this search's start.
+    if (!ASearch.Done || (ASearch.Found != std::string_view::npos && ASearch.Found < from)) {
+      ASearch = TMarkerSearch{data.find(AClose, from), true};
+    }
+    if (ASearch.Found == std::string_view::npos) return false;
+    ALength = static_cast<uint32_t>(ASearch.Found + AClose.size() - FPos);
     return true;
   }
 
+  TMarkerSearch FCommentClose;
+  TMarkerSearch FCDataClose;
   const uint8_t* FData;
   uint32_t FLength;
   uint32_t FPos = 0;

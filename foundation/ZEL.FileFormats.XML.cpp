@@ -251,8 +251,11 @@ void TZELXMLDocument::LoadFromString(const std::string& AString) {
 }
 
 void TZELXMLDocument::SaveToFile(const std::u16string& AFileName, TZELXMLDocumentFormat AFormat) {
+  // A document the form cannot carry must not cost the file that is already there.
+  TMemoryStream data;
+  SaveToStream(data, AFormat);
   TZELFileStream stream(AFileName, ZELPlatform::TFileAccess::Create);
-  SaveToStream(stream, AFormat);
+  data.SaveToStream(stream);
 }
 
 void TZELXMLDocument::SaveToStream(TStream& AStream, TZELXMLDocumentFormat AFormat) {

@@ -142,7 +142,8 @@ public:
   // than 5 bytes give an empty document.
   void LoadFromStream(TStream& AStream, const TZELXMLEncoding& ADefaultEncoding);
   void LoadFromString(const std::string& AString);  // the text form
-  // Creates or replaces the file; failing to create it raises EFCreateError.
+  // Creates or replaces the file; failing to create it raises EFCreateError. A document
+  // the form cannot carry raises before the file is touched.
   void SaveToFile(const std::u16string& AFileName, TZELXMLDocumentFormat AFormat = xdfText);
   // Writes from the stream's position.
   void SaveToStream(TStream& AStream, TZELXMLDocumentFormat AFormat = xdfText);

@@ -5,7 +5,8 @@
 # writing a small one. Usage:
 #   scripts/bench-package.sh            (uses build/native/tools/orvu-pack)
 #   ORVU_PACK=path/to/orvu-pack PACK_RUNS=3 UNPACK_RUNS=5 scripts/bench-package.sh
-# Each timing is the best of its runs, ours and xz's taken in turn. Needs GNU time (/usr/bin/time), xz, tar and perl.
+# Each timing is the best of its runs, ours and xz's taken in turn. Elapsed time is the
+# target's measure; CPU time is shown beside it, as it suffers less on a busy machine. Needs GNU time (/usr/bin/time), xz, tar and perl.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 pack=${ORVU_PACK:-"$root/build/native/tools/orvu-pack"}
@@ -55,7 +56,7 @@ make_corpus() {
     print $o substr($s, 0, 500000); close $o }' "$corpus/data"
   # Text: C headers and licences of the system, then generated source.
   find /usr/include /usr/share/common-licenses -type f \( -name '*.h' -o -path '*common-licenses*' \) 2>/dev/null |
-    sort | fill_from "$corpus/text" $((12 * MB))
+    sort | fill_from "$corpus/text" $((13 * MB))
   mkdir -p "$corpus/text/generated"
   perl -e 'srand(7); my @w = qw(package member stream reader builder table entry offset size name checksum
     folder install player skin language window page action thread error value count index buffer);
@@ -67,31 +68,35 @@ make_corpus() {
     "$corpus/text/generated"
   # Already compressed: manuals and documentation as shipped.
   find /usr/share/man /usr/share/doc -type f \( -name '*.gz' -o -name '*.xz' \) 2>/dev/null | sort |
-    fill_from "$corpus/compressed" $((12 * MB))
+    fill_from "$corpus/compressed" $((13 * MB))
 }
 
 # --- measuring
 
-# Runs a command under GNU time; sets ELAPSED (seconds) and RSS (KiB).
+# Runs a command under GNU time; sets ELAPSED and CPU (user + system, seconds) and RSS (KiB).
 measure() {
-  /usr/bin/time -f '%e %M' -o "$bench/time.txt" "$@" >/dev/null
-  read -r ELAPSED RSS < "$bench/time.txt"
+  /usr/bin/time -f '%e %M %U %S' -o "$bench/time.txt" "$@" >/dev/null
+  local user system
+  read -r ELAPSED RSS user system < "$bench/time.txt"
+  CPU=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.2f", u + s }')
 }
 
 # Runs two commands alternately N times (so that a change in the machine's load hits both
-# alike) and sets BEST_A and BEST_B to the best elapsed time of each. Each command string
-# is evaluated after its preparation string.
+# alike); sets BEST_A, BEST_B (elapsed) and CPU_A, CPU_B (CPU time) to the best of each.
+# Each command string is evaluated after its preparation string.
 is_less() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 best_of_pair() {
   local runs=$1 prepare_a=$2 command_a=$3 prepare_b=$4 command_b=$5
-  BEST_A="" BEST_B=""
+  BEST_A="" BEST_B="" CPU_A="" CPU_B=""
   for _ in $(seq "$runs"); do
     eval "$prepare_a"
     eval "measure $command_a"
     if [ -z "$BEST_A" ] || is_less "$ELAPSED" "$BEST_A"; then BEST_A=$ELAPSED; fi
+    if [ -z "$CPU_A" ] || is_less "$CPU" "$CPU_A"; then CPU_A=$CPU; fi
     eval "$prepare_b"
     eval "measure $command_b"
     if [ -z "$BEST_B" ] || is_less "$ELAPSED" "$BEST_B"; then BEST_B=$ELAPSED; fi
+    if [ -z "$CPU_B" ] || is_less "$CPU" "$CPU_B"; then CPU_B=$CPU; fi
   done
 }
 
@@ -107,13 +112,13 @@ echo "bench-package: packing (best of $pack_runs)" >&2
 best_of_pair "$pack_runs" \
   "rm -f '$bench/corpus.dat'" "'$pack' create '$bench/corpus.dat' '$corpus'" \
   "rm -f '$bench/corpus.lzma'" "sh -c \"xz --format=raw --lzma1=$lzma1 -c '$bench/corpus.tar' > '$bench/corpus.lzma'\""
-pack_ours=$BEST_A pack_xz=$BEST_B
+pack_ours=$BEST_A pack_xz=$BEST_B pack_cpu_ours=$CPU_A pack_cpu_xz=$CPU_B
 
 echo "bench-package: unpacking (best of $unpack_runs)" >&2
 best_of_pair "$unpack_runs" \
   "rm -rf '$bench/out'" "'$pack' extract '$bench/corpus.dat' -o '$bench/out'" \
   "rm -f '$bench/out.tar'" "sh -c \"xz -d --format=raw --lzma1=$lzma1 -c '$bench/corpus.lzma' > '$bench/out.tar'\""
-unpack_ours=$BEST_A unpack_xz=$BEST_B
+unpack_ours=$BEST_A unpack_xz=$BEST_B unpack_cpu_ours=$CPU_A unpack_cpu_xz=$CPU_B
 
 # Both round trips must be exact, or the times mean nothing.
 diff -r "$corpus" "$bench/out" >/dev/null || { echo "bench-package: extracted files differ" >&2; exit 1; }
@@ -136,6 +141,8 @@ printf 'tar of the corpus: %s bytes; xz settings: --format=raw --lzma1=%s\n' "$(
 printf '%-22s %14s %14s %10s\n' "" "orvu-pack" "xz (raw)" "ours/xz"
 printf '%-22s %14s %14s %10s\n' "pack time (s)" "$pack_ours" "$pack_xz" "$(ratio "$pack_ours" "$pack_xz")"
 printf '%-22s %14s %14s %10s\n' "unpack time (s)" "$unpack_ours" "$unpack_xz" "$(ratio "$unpack_ours" "$unpack_xz")"
+printf '%-22s %14s %14s %10s\n' "pack CPU (s)" "$pack_cpu_ours" "$pack_cpu_xz" "$(ratio "$pack_cpu_ours" "$pack_cpu_xz")"
+printf '%-22s %14s %14s %10s\n' "unpack CPU (s)" "$unpack_cpu_ours" "$unpack_cpu_xz" "$(ratio "$unpack_cpu_ours" "$unpack_cpu_xz")"
 packed_ours=$(size_of "$bench/corpus.dat")
 packed_xz=$(size_of "$bench/corpus.lzma")
 printf '%-22s %14s %14s %10s\n' "packed size (bytes)" "$packed_ours" "$packed_xz" "$(ratio "$packed_ours" "$packed_xz")"

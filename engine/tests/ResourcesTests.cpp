@@ -148,3 +148,40 @@ TEST_F(Resources_, LicenceFollowsTheLanguageFamily) {
 }
 
 }  // namespace
+
+#include "ZEL.Graphics.GdiplusImage.h"
+
+namespace {
+
+// A 24-bit bottom-up bitmap of AWidth x AHeight grey pixels.
+std::string MakeBitmap(uint32_t AWidth, uint32_t AHeight) {
+  const uint32_t row = (AWidth * 3 + 3) & ~3u;
+  std::string pixels(row * AHeight, '\x80');
+  BITMAPFILEHEADER file{};
+  BITMAPINFOHEADER info{};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof(file) + sizeof(info);
+  file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
+  info.biSize = sizeof(info);
+  info.biWidth = static_cast<LONG>(AWidth);
+  info.biHeight = static_cast<LONG>(AHeight);
+  info.biPlanes = 1;
+  info.biBitCount = 24;
+  return std::string(reinterpret_cast<const char*>(&file), sizeof(file)) +
+         std::string(reinterpret_cast<const char*>(&info), sizeof(info)) + pixels;
+}
+
+TEST_F(Resources_, SetupImageDecodesPicturesOfEitherPackage) {
+  auto installer = MakeWith({{u"header.bmp", MakeBitmap(5, 3)}, {u"broken.png", "not a picture"}},
+                            {{u"wizard.bmp", MakeBitmap(2, 7)}});
+  auto header = installer->Resources().SetupImage(u"header.bmp");
+  EXPECT_EQ(header->Width(), 5u);
+  EXPECT_EQ(header->Height(), 3u);
+  EXPECT_NE(header->Handle(), nullptr);
+  auto wizard = installer->Resources().SetupImage(u"wizard.bmp");
+  EXPECT_EQ(wizard->Height(), 7u);
+  EXPECT_THROW(installer->Resources().SetupImage(u"broken.png"), EZELImageError);
+  EXPECT_THROW(installer->Resources().SetupImage(u"absent.png"), Exception);
+}
+
+}  // namespace

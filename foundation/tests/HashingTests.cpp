@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ZEL.Classes.Streams.h"
 #include "ZEL.Utils.Hashing.h"
 
@@ -34,6 +36,27 @@ TEST(PackageChecksum, StreamFromPositionInAnyBlockingEqualsOneShot) {
   uint32_t running = UpdateCRC32(data.data(), 300, 0);
   running = UpdateCRC32(data.data() + 300, data.size() - 300, running);
   EXPECT_EQ(running, UpdateCRC32(data.data(), data.size(), 0));
+}
+
+// The definition itself, one bit at a time, against the table-driven routine at every
+// length and alignment that its eight-byte steps and byte-wise tail meet.
+uint32_t BitwiseCRC32(const uint8_t* AData, size_t ACount, uint32_t AValue) {
+  for (size_t i = 0; i < ACount; ++i) {
+    AValue ^= static_cast<uint32_t>(AData[i]) << 24;
+    for (int bit = 0; bit < 8; ++bit) AValue = (AValue & 0x80000000u) ? (AValue << 1) ^ 0x04C11DB7u : AValue << 1;
+  }
+  return AValue;
+}
+
+TEST(PackageChecksum, EqualsTheBitwiseDefinitionAtEveryLengthAndAlignment) {
+  std::vector<uint8_t> data(300);
+  uint32_t seed = 12345;
+  for (auto& b : data) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+  for (size_t offset = 0; offset < 8; ++offset)
+    for (size_t count = 0; count + offset <= 40; ++count)
+      EXPECT_EQ(UpdateCRC32(data.data() + offset, count, 0x5A5A5A5Au),
+                BitwiseCRC32(data.data() + offset, count, 0x5A5A5A5Au)) << offset << "+" << count;
+  EXPECT_EQ(UpdateCRC32(data.data(), data.size(), 0), BitwiseCRC32(data.data(), data.size(), 0));
 }
 
 }  // namespace

@@ -221,12 +221,21 @@ TEST_F(XMLFiles, SaveAndLoadBothForms) {
   }
 }
 
-TEST_F(XMLFiles, MissingFilesAndShortStreams) {
+TEST_F(XMLFiles, FailedLoadsAndSaves) {
   TZELXMLDocument doc;
   FillSample(doc);
   doc.LoadFromFile(Path("missing.xml"));  // no error, and nothing left of before
   EXPECT_EQ(doc.Count(), 0);
   EXPECT_THROW(doc.SaveToFile(Path("no-such-folder/doc.xml")), EFCreateError);
+
+  // A document the binary form refuses leaves an existing file as it was.
+  FillSample(doc);
+  doc.SaveToFile(Path("kept.xml"), xdfBinary);
+  const auto size = std::filesystem::file_size(FDir / "kept.xml");
+  doc.GetNode(0)->Add(std::string(70000, 'n'));
+  EXPECT_THROW(doc.SaveToFile(Path("kept.xml"), xdfBinary), EZELXMLDocument);
+  EXPECT_EQ(std::filesystem::file_size(FDir / "kept.xml"), size);
+  doc.Clear();
 
   TMemoryStream stream;
   stream.WriteBuffer("skip<a/>", 8);
