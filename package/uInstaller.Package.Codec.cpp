@@ -51,7 +51,17 @@ void ScramblePackageBytes(const TPackageKey& AKey, uint8_t* ABuffer, size_t ACou
   int32_t counter = ACounter % len;
   if (counter < 0) counter += len;
   const uint8_t* key = AKey.data();
-  for (size_t i = 0; i < ACount; ++i) {
+  size_t i = 0;
+  // key xor not b equals b xor not key: with a key length dividing 16, the complemented
+  // key repeats in every 16-byte run, which the compiler handles a vector at a time.
+  constexpr size_t kRun = 16;
+  if (kRun % static_cast<size_t>(len) == 0 && ACount >= kRun) {
+    uint8_t pattern[kRun];
+    for (size_t j = 0; j < kRun; ++j) pattern[j] = static_cast<uint8_t>(~key[(counter + j) % len]);
+    for (; i + kRun <= ACount; i += kRun)
+      for (size_t j = 0; j < kRun; ++j) ABuffer[i + j] ^= pattern[j];
+  }
+  for (; i < ACount; ++i) {
     ABuffer[i] = static_cast<uint8_t>(key[counter] ^ static_cast<uint8_t>(~ABuffer[i]));
     if (++counter == len) counter = 0;
   }

@@ -83,12 +83,13 @@ measure() {
 
 # Runs two commands alternately N times (so that a change in the machine's load hits both
 # alike); sets BEST_A, BEST_B (elapsed) and CPU_A, CPU_B (CPU time) to the best of each.
-# Each command string is evaluated after its preparation string.
+# Each command string is evaluated after its preparation string, with $run the run's number.
 is_less() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 best_of_pair() {
   local runs=$1 prepare_a=$2 command_a=$3 prepare_b=$4 command_b=$5
   BEST_A="" BEST_B="" CPU_A="" CPU_B=""
-  for _ in $(seq "$runs"); do
+  local run
+  for run in $(seq "$runs"); do
     eval "$prepare_a"
     eval "measure $command_a"
     if [ -z "$BEST_A" ] || is_less "$ELAPSED" "$BEST_A"; then BEST_A=$ELAPSED; fi
@@ -104,6 +105,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f MiB", k / 1024 }'; }
 
 mkdir -p "$bench"
+rm -rf "$bench"/out-* "$bench/small" "$bench/small.dat"
 echo "bench-package: generating the corpus under $corpus" >&2
 make_corpus
 tar -C "$corpus" --sort=name --owner=0 --group=0 --numeric-owner --mtime=@0 -cf "$bench/corpus.tar" .
@@ -114,15 +116,19 @@ best_of_pair "$pack_runs" \
   "rm -f '$bench/corpus.lzma'" "sh -c \"xz --format=raw --lzma1=$lzma1 -c '$bench/corpus.tar' > '$bench/corpus.lzma'\""
 pack_ours=$BEST_A pack_xz=$BEST_B pack_cpu_ours=$CPU_A pack_cpu_xz=$CPU_B
 
+# Every unpack run writes to a fresh place, and nothing is deleted until all have run: on
+# ext4, creating files right after deleting many others costs a long search for a free
+# inode, which would be charged to the tool that writes many files.
 echo "bench-package: unpacking (best of $unpack_runs)" >&2
 best_of_pair "$unpack_runs" \
-  "rm -rf '$bench/out'" "'$pack' extract '$bench/corpus.dat' -o '$bench/out'" \
-  "rm -f '$bench/out.tar'" "sh -c \"xz -d --format=raw --lzma1=$lzma1 -c '$bench/corpus.lzma' > '$bench/out.tar'\""
+  ":" "'$pack' extract '$bench/corpus.dat' -o '$bench/out-'\$run" \
+  ":" "sh -c \"xz -d --format=raw --lzma1=$lzma1 -c '$bench/corpus.lzma' > '$bench/out-\$run.tar'\""
 unpack_ours=$BEST_A unpack_xz=$BEST_B unpack_cpu_ours=$CPU_A unpack_cpu_xz=$CPU_B
 
 # Both round trips must be exact, or the times mean nothing.
-diff -r "$corpus" "$bench/out" >/dev/null || { echo "bench-package: extracted files differ" >&2; exit 1; }
-cmp -s "$bench/corpus.tar" "$bench/out.tar" || { echo "bench-package: xz round trip differs" >&2; exit 1; }
+diff -r "$corpus" "$bench/out-1" >/dev/null || { echo "bench-package: extracted files differ" >&2; exit 1; }
+cmp -s "$bench/corpus.tar" "$bench/out-1.tar" || { echo "bench-package: xz round trip differs" >&2; exit 1; }
+rm -rf "$bench"/out-*
 
 measure "$pack" list "$bench/corpus.dat"
 rss_read=$RSS

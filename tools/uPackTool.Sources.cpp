@@ -108,9 +108,10 @@ std::vector<TPackSource> ParseListText(const std::string& AText, const fs::path&
     const size_t eq = line.find(u'=');
     std::u16string pathText = line;
     if (eq != std::u16string::npos) {
-      source.Name = line.substr(0, eq);
+      // The installer looks names up with backslashes; "Docs/x" is taken as "Docs\x".
+      source.Name = JoinMemberName(MemberNameComponents(line.substr(0, eq)));
       pathText = line.substr(eq + 1);
-      if (source.Name.empty()) fail(u"no member name before '='");
+      if (eq == 0) fail(u"no member name before '='");
       if (pathText.empty()) fail(u"no path after '='");
     } else {
       if (LooksAbsolute(line)) fail(u"an absolute path needs a member name: NAME=PATH");

@@ -21,7 +21,7 @@ std::vector<TPackSource> CollectFolder(const std::filesystem::path& AFolder,
 
 // The members a list file names, in list order. Each line is "PATH" (relative to the
 // base; the member name is PATH with backslashes) or "NAME=PATH" (PATH relative to the
-// base or absolute). Paths take / and \ alike. Empty lines and lines starting with # are
+// base or absolute). Paths and names take / and \ alike; names are stored with \. Empty lines and lines starting with # are
 // skipped; a UTF-8 byte order mark is allowed.
 std::vector<TPackSource> ReadListFile(const std::filesystem::path& AListFile,
                                       const std::filesystem::path& ABase);

@@ -28,6 +28,9 @@ const TSkinColor kGlyph = TSkinColor::Hex(0x656565);
 const TSkinColor kGlyphHover = TSkinColor::Hex(0x3A3A3A);
 const TSkinColor kTrack = TSkinColor::Hex(0xF3F3F3);
 const TSkinColor kTrackLine = TSkinColor::Hex(0xE3E3E3);
+// The keyboard focus (the "active" state) inside boxes: a ring just inside the edge.
+const TSkinColor kFocusRing = TSkinColor::Hex(0xA9CBF2);
+const TSkinColor kFocusTint = TSkinColor::Hex(0xCFE1F7);
 
 TSkinTexture Describe(const char16_t* AStyle, const char16_t* AProperty, int AWidth, int AHeight, int AFrames,
                       bool AVertical, TZELRect AMargins, TZELRect AContent, TZELSkinImageStretch AStretch, bool AAlpha) {
@@ -159,10 +162,11 @@ void PaintCheckBox(TSkinCanvas& C, int ACheck, TState AState) {
   const TBoxLook look = BoxLook(AState);
   if (ACheck == 0) {
     BorderedRoundRect(C, 0, 0, 13, 13, 2.5, look.Border, Solid(look.Fill));
+    if (AState == stActive) C.Fill(Ring(RoundRect(1, 1, 12, 12, 1.5), RoundRect(2, 2, 11, 11, 0.8)), kFocusTint);
     return;
   }
   C.Fill(RoundRect(0, 0, 13, 13, 2.5), look.Mark);
-  if (AState == stActive) C.Fill(Ring(RoundRect(0, 0, 13, 13, 2.5), RoundRect(1, 1, 12, 12, 1.5)), kAccentDark);
+  if (AState == stActive) C.Fill(Ring(RoundRect(1, 1, 12, 12, 1.5), RoundRect(2, 2, 11, 11, 0.8)), kFocusRing);
   if (ACheck == 1) {
     C.Fill(Polyline({{3.3, 6.7}, {5.5, 8.9}, {9.8, 4.2}}, 1.65), kWhite);
   } else {
@@ -175,10 +179,11 @@ void PaintRadioBox(TSkinCanvas& C, int ACheck, TState AState) {
   if (ACheck == 0) {
     C.Fill(Circle(6.5, 6.5, 6.5), look.Border);
     C.Fill(Circle(6.5, 6.5, 5.5), look.Fill);
+    if (AState == stActive) C.Fill(Ring(Circle(6.5, 6.5, 5.5), Circle(6.5, 6.5, 4.5)), kFocusTint);
     return;
   }
   C.Fill(Circle(6.5, 6.5, 6.5), look.Mark);
-  if (AState == stActive) C.Fill(Ring(Circle(6.5, 6.5, 6.5), Circle(6.5, 6.5, 5.5)), kAccentDark);
+  if (AState == stActive) C.Fill(Ring(Circle(6.5, 6.5, 5.5), Circle(6.5, 6.5, 4.5)), kFocusRing);
   C.Fill(Circle(6.5, 6.5, AState == stPressed ? 2.2 : 2.7), kWhite);
 }
 

@@ -154,13 +154,19 @@ TEST_P(LockedFile, IsHandledAsTheUserAnswers) {
   holder.reset();
   EXPECT_EQ(static_cast<int>(FQuestions.size()), c.Questions);
   EXPECT_TRUE(FQuestionsOnMain);
-  if (!FQuestions.empty()) EXPECT_EQ(FQuestions[0], "File " + U8(target) + " is in use");
+  if (!FQuestions.empty()) {
+    EXPECT_EQ(FQuestions[0], "File " + U8(target) + " is in use");
+  }
   EXPECT_EQ(ReadFileBytes(target), c.Content);
   std::string error = c.Error;
   if (const size_t pos = error.find("$FILE"); pos != std::string::npos) error.replace(pos, 5, U8(target));
   EXPECT_EQ(U8(installer->ErrorLog().Text()), error);
-  if (!c.SameContent && !c.BackupExists && c.Share & FILE_SHARE_DELETE) EXPECT_EQ(ReadFileBytes(target + u".bak"), "OLD");
-  if (c.BackupExists) EXPECT_EQ(ReadFileBytes(target + u".bak"), "BAK");
+  if (!c.SameContent && !c.BackupExists && (c.Share & FILE_SHARE_DELETE)) {
+    EXPECT_EQ(ReadFileBytes(target + u".bak"), "OLD");
+  }
+  if (c.BackupExists) {
+    EXPECT_EQ(ReadFileBytes(target + u".bak"), "BAK");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LockedFile, testing::ValuesIn(kLockCases),

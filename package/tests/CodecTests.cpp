@@ -26,7 +26,7 @@ TEST(Scrambling, IsItsOwnInverseAndIndependentOfBlocking) {
   ScramblePackageBytes(key, oneBlock.data(), oneBlock.size(), counter);
   EXPECT_EQ(counter, 1000 % 4);
 
-  for (size_t blockSize : {1u, 3u, 7u, 64u, 999u}) {
+  for (size_t blockSize : {1u, 3u, 7u, 17u, 37u, 64u, 999u}) {
     Bytes blocks = original;
     counter = 0;
     for (size_t pos = 0; pos < blocks.size(); pos += blockSize)

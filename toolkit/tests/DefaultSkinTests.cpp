@@ -70,7 +70,9 @@ TEST(DefaultSkin, EveryTextureHasItsGeometry) {
     for (int i = 0; i < spec.Frames; ++i) {
       const TZELSkinImageBitsState state = image->FrameInfo(i);
       EXPECT_NE(state, ibsNull) << name << " frame " << i << " is empty";
-      if (!spec.Alpha) EXPECT_EQ(state, ibsOpaque) << name << " frame " << i;
+      if (!spec.Alpha) {
+        EXPECT_EQ(state, ibsOpaque) << name << " frame " << i;
+      }
     }
   }
 }
@@ -142,8 +144,12 @@ TEST(DefaultSkin, FontsMarginsAndValues) {
     const TZELStyleFont& font = skin.StyleByKind(f.Kind).GetFont(f.Index);
     const std::string name = Utf8(ZELStyleKindInfo(f.Kind).SourceProperty) + " font " + std::to_string(f.Index);
     EXPECT_EQ(font.AssignedValues(), f.Assigned) << name;
-    if (f.Assigned & favStyle) EXPECT_EQ(font.Style(), f.Style) << name;
-    if (f.Assigned & favColor) EXPECT_EQ(font.Color(), f.Color) << name;
+    if (f.Assigned & favStyle) {
+      EXPECT_EQ(font.Style(), f.Style) << name;
+    }
+    if (f.Assigned & favColor) {
+      EXPECT_EQ(font.Color(), f.Color) << name;
+    }
   }
   EXPECT_FALSE(skin.StylePopup().Borders().Assigned());
   EXPECT_FALSE(skin.StyleTreeList().GroupHeaderContentOffsets().Assigned());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "DrawingTestSupport.h"
 #include "ZEL.Graphics.FormattedText.Label.h"
 #include "ZEL.Graphics.FormattedText.h"
@@ -20,12 +22,18 @@ TEST(FormattedTextWindows, WrapsWithTheFontsMeasures) {
   TZELFormatedText text(font);
   text.SetWordWrap(true);
   text.SetText(u"The quick brown fox jumps over the lazy dog and runs far away");
-  text.Calculate(120);
+  // The layout is at least five of the font's widest characters wide.
+  TZELScreenDC screen;
+  TZELSelectObject select(screen.Get(), font.Handle());
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(screen.Get(), &metrics);
+  const int32_t width = std::max<int32_t>(120, 5 * metrics.tmMaxCharWidth);
+  text.Calculate(width);
   const auto& info = text.ViewInfo();
   ASSERT_GT(info.Count(), 2);
   int32_t lastTop = -1;
   for (const auto& item : info.Items()) {
-    EXPECT_LE(item.Rect().Right, 120);
+    EXPECT_LE(item.Rect().Right, width);
     EXPECT_GT(item.Rect().Top, lastTop);  // one piece per line here
     lastTop = item.Rect().Top;
     EXPECT_NE(text.Text()[static_cast<size_t>(item.TextStart())], u' ') << "a line begins with a blank";

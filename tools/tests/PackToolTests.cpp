@@ -222,7 +222,7 @@ TEST(ListFiles, LinesNamePathsOrMembersAndPaths) {
       "\n"
       "Data/Skins\\Dark.png\n"
       "Docs\\Licence.txt=/abs/LICENSE\n"
-      "Language\\Русский.lng=lang/ru.lng\n"
+      "Language/Русский.lng=lang/ru.lng\n"
       "odd=name=file\n"
       "last-without-break",
       base, u"files.txt");
