@@ -168,7 +168,9 @@ void TZELSkinImageFormat::ReadPixels(TStream& AStream, int32_t AWidth, int32_t A
   const int64_t count = static_cast<int64_t>(AWidth) * AHeight;
   if (AWidth < 0 || AHeight < 0 || count > kMaxPixels) throw SizeError(AWidth, AHeight);
   if (AByteCount > count * 4) throw Unsupported();
-  if (AByteCount > 0 && Remaining(AStream) < AByteCount) throw EReadError();
+  // The pixels are allocated only when the stream could hold them all: an older-form
+  // header that announces few pixel bytes cannot make the reader reserve gigabytes.
+  if (Remaining(AStream) < std::max(AByteCount, count * 4)) throw EReadError();
   FImage.SetSize(AWidth, AHeight);
   if (AByteCount > 0) AStream.ReadBuffer(FImage.FBits, AByteCount);
 }

@@ -50,14 +50,14 @@ void CheckSources(const std::vector<TPackSource>& ASources) {
 void AddSource(TORVUPackageBuilder& ABuilder, const TPackSource& ASource) {
   const std::u16string path = PathText(ASource.Path);
   // Messages name the file, and the list line that named it.
-  const std::u16string where = ASource.Origin == path ? path : ASource.Origin;
+  const bool listed = ASource.Origin != path;
   try {
     ABuilder.AddFile(path, ASource.Name);
   } catch (const EFOpenError& e) {
-    if (ASource.Origin == path) throw;
-    throw EPackToolError(where + u": " + e.Message());
+    if (!listed) throw;
+    throw EPackToolError(ASource.Origin + u": " + e.Message());
   } catch (const Exception& e) {
-    throw EPackToolError(where + u": " + path + u": " + e.Message());
+    throw EPackToolError((listed ? ASource.Origin + u": " : std::u16string()) + path + u": " + e.Message());
   }
 }
 
