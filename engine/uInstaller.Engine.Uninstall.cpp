@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <memory>
+#include <type_traits>
+
 #include "ZEL.Classes.Streams.h"
 #include "ZEL.FileFormats.INI.h"
 #include "ZEL.Platform.h"
@@ -75,13 +78,13 @@ void CallEntryPoint(const std::u16string& AFileName, const char* AEntry) {
   ::GetCurrentDirectoryW(MAX_PATH + 1, oldFolder);
   const std::u16string folder = ExtractFilePath(AFileName);
   if (!folder.empty()) ::SetCurrentDirectoryW(WStr(folder));
-  const HMODULE library = ::LoadLibraryW(WStr(AFileName));
+  const std::unique_ptr<std::remove_pointer_t<HMODULE>, decltype(&::FreeLibrary)> library(
+      ::LoadLibraryW(WStr(AFileName)), &::FreeLibrary);
   ::SetCurrentDirectoryW(oldFolder);
   ::SetErrorMode(oldMode);
   if (!library) return;
   using TEntry = HRESULT(WINAPI*)();
-  if (auto entry = reinterpret_cast<TEntry>(reinterpret_cast<void*>(::GetProcAddress(library, AEntry)))) entry();
-  ::FreeLibrary(library);
+  if (auto entry = reinterpret_cast<TEntry>(reinterpret_cast<void*>(::GetProcAddress(library.get(), AEntry)))) entry();
 }
 
 }  // namespace

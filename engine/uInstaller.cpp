@@ -21,6 +21,13 @@ namespace {
 // Thrown when the process must end at once without a message.
 struct TEndProcess {};
 
+// The temporary folder may be given in 8.3 form while the program's path is long.
+std::u16string LongFolder(const std::u16string& AFolder) {
+  wchar_t buffer[32768];
+  const DWORD len = ::GetLongPathNameW(WStr(AFolder), buffer, 32768);
+  return IncludeTrailingBackslash(len > 0 && len < 32768 ? U16(buffer) : AFolder);
+}
+
 void RunInstaller(std::unique_ptr<TInstaller>& AInstaller) {
   if (!InstallerProductInfoClass()) throw EInvalidArgument(u"InstallerProductInfoClass is nil");
   AInstaller = std::make_unique<TInstaller>();
@@ -31,7 +38,7 @@ void RunInstaller(std::unique_ptr<TInstaller>& AInstaller) {
       installer.SetDestPath(path);
     } else {
       const std::u16string folder = ExtractFilePath(HostProgramFileName());
-      if (ZELPlatform::SameTextIgnoreCase(HostTempPath(), IncludeTrailingBackslash(folder)))
+      if (ZELPlatform::SameTextIgnoreCase(LongFolder(HostTempPath()), LongFolder(folder)))
         throw EInvalidOperation(u"Cannot Start the Uninstaller");
       RestartUninstallerFromTemp();
       throw TEndProcess{};

@@ -14,6 +14,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 # Windows need an X display; without one, run on a private virtual screen.
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" wine "$@"
+  # A random first display number keeps parallel runs from racing for the same one.
+  exec xvfb-run -a -n $((100 + RANDOM % 5000)) -s "-screen 0 1024x768x24" wine "$@"
 fi
 exec wine "$@"

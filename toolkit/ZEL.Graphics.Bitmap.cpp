@@ -206,6 +206,7 @@ void WriteBitmapFile(TStream& AStream, int32_t AWidth, int32_t AHeight, const TZ
   AStream.WriteInt32(3780);
   AStream.WriteUInt32(0);
   AStream.WriteUInt32(0);
+  if (imageSize == 0) return;  // a picture without pixels has no rows to write
   for (int32_t y = AHeight - 1; y >= 0; --y)
     AStream.WriteBuffer(APixels + static_cast<int64_t>(y) * AWidth, static_cast<int64_t>(AWidth) * 4);
 }

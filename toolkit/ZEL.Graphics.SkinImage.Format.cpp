@@ -101,9 +101,10 @@ void TZELSkinImageFormat::LoadFromStream(TStream& AStream) {
         throw Unsupported();
       }
     }
-    // More frames than the pixels have columns (or rows) cannot be told apart: a damaged
-    // count is brought back within them rather than trusted for the frame table.
-    const int32_t axis = FImage.FLayout == ilHorizontal ? FImage.FWidth : FImage.FHeight;
+    // More frames than the pixels have columns (or rows) cannot be told apart, and a
+    // picture without pixels has one frame: a damaged count is brought back within them
+    // rather than trusted for the frame table.
+    const int32_t axis = FImage.FBitsCount <= 0 ? 1 : FImage.FLayout == ilHorizontal ? FImage.FWidth : FImage.FHeight;
     if (FImage.FFramesCount > std::max(1, axis)) FImage.SetFrameCount(std::max(1, axis));
     FImage.FKeepFramesInfo = FImage.FFramesInfoIsValid &&
                              FImage.FFramesInfo.size() == static_cast<size_t>(FImage.FFramesCount);

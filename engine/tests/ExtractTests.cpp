@@ -16,8 +16,9 @@ namespace {
 class THolder {
 public:
   THolder(const std::u16string& AFileName, DWORD AShare) : FFileName(AFileName) {
-    std::u16string commandLine = u"\"" + Utf8ToU16(ORVU_TEST_SETUP_EXE) + u"\" /HOLD \"" + AFileName + u"\" " +
-                                 IntToStr(AShare);
+    std::u16string commandLine = u"\"";
+    commandLine.append(Utf8ToU16(ORVU_TEST_SETUP_EXE)).append(u"\" /HOLD \"").append(AFileName);
+    commandLine.append(u"\" ").append(IntToStr(AShare));
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
@@ -155,11 +156,12 @@ TEST_P(LockedFile, IsHandledAsTheUserAnswers) {
   EXPECT_EQ(static_cast<int>(FQuestions.size()), c.Questions);
   EXPECT_TRUE(FQuestionsOnMain);
   if (!FQuestions.empty()) {
-    EXPECT_EQ(FQuestions[0], "File " + U8(target) + " is in use");
+    EXPECT_EQ(FQuestions[0], std::string("File ").append(U8(target)).append(" is in use"));
   }
   EXPECT_EQ(ReadFileBytes(target), c.Content);
   std::string error = c.Error;
-  if (const size_t pos = error.find("$FILE"); pos != std::string::npos) error.replace(pos, 5, U8(target));
+  if (const size_t pos = error.find("$FILE"); pos != std::string::npos)
+    error = error.substr(0, pos) + U8(target) + error.substr(pos + 5);
   EXPECT_EQ(U8(installer->ErrorLog().Text()), error);
   if (!c.SameContent && !c.BackupExists && (c.Share & FILE_SHARE_DELETE)) {
     EXPECT_EQ(ReadFileBytes(target + u".bak"), "OLD");
@@ -170,7 +172,7 @@ TEST_P(LockedFile, IsHandledAsTheUserAnswers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LockedFile, testing::ValuesIn(kLockCases),
-                         [](const testing::TestParamInfo<TLockCase>& AInfo) { return "Case" + std::to_string(AInfo.index); });
+                         [](const testing::TestParamInfo<TLockCase>& AInfo) { return std::string("Case").append(std::to_string(AInfo.index)); });
 
 TEST_F(Extract_, UnreadableDestinationEndsTheRunNamingTheFile) {
   auto installer = MakeExtraction("<File name=\"$DEST\\ORVU.exe\">player.bin</File>"
@@ -202,7 +204,7 @@ TEST_F(Extract_, MakePathCreatesEveryLevelOrSaysWhichFolderFailed) {
       helper.MakePath(bad);
       FAIL() << "no exception for " << U8(bad);
     } catch (const Exception& E) {
-      EXPECT_EQ(U8(E.Message()), "Cannot create folder " + U8(bad));
+      EXPECT_EQ(U8(E.Message()), std::string("Cannot create folder ").append(U8(bad)));
     }
   }
 }

@@ -8,6 +8,8 @@
 #include "uInstaller.Engine.Helpers.h"
 #include "uInstaller.Engine.Host.h"
 #include "uInstaller.Engine.Thread.h"
+#include "uInstaller.Engine.UI.h"
+#include "uInstaller.h"
 
 namespace {
 
@@ -134,6 +136,28 @@ TEST_F(Run_, ProgressStatusAndCompletionReachTheMainThread) {
   // The one run of the process: a second Run does nothing.
   installer->Run(true);
   EXPECT_EQ(Journal().size(), 2u);
+}
+
+TEST_F(Run_, SilentEntryRunsAtOnceAndReportsTheErrorLog) {
+  const auto saved = InstallerUI().ShowErrorReport;
+  std::vector<std::string> reports;
+  InstallerUI().ShowErrorReport = [&](const std::u16string& AReport, const std::u16string& ACaption) {
+    reports.push_back(U8(ACaption) + ": " + U8(AReport));
+  };
+  TestProductState().Actions = {Step(), ActionClassOf<TFailingAction>(u"TFailingAction")};
+  MakeInstaller(u"/AUTO=C:\\Player /SILENT").reset();
+  EXPECT_EQ(InstallerMain(), 1);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"step", "fail"}));
+  EXPECT_EQ(reports, (std::vector<std::string>{"Setup: boom\r\n"}));
+  EXPECT_EQ(Installer(), nullptr);
+
+  Journal().clear();
+  reports.clear();
+  TestProductState().Actions = {Step()};
+  EXPECT_EQ(InstallerMain(), 0);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"step"}));
+  EXPECT_TRUE(reports.empty());
+  InstallerUI().ShowErrorReport = saved;
 }
 
 TEST_F(Run_, OverallProgressIsTheTruncatedMean) {

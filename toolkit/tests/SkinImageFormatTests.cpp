@@ -317,6 +317,9 @@ TEST(SkinImageFormat, BadStreamsFailCleanly) {
   PutChunk(hugeFrames, "fram", {0, 0, 0, 0, 0, 1, 1});
   Bytes overlong = OldHeader("VXEIMG32", 100, false, false, 1, 0, 2, 2);
   overlong.resize(overlong.size() + 200, 0);
+  // An older header that announces no pixel bytes for a huge picture.
+  Bytes hollow = OldHeader("MySknImg", 0, false, false, 1, 0, 20000, 20000);
+  hollow.resize(hollow.size() + 16, 0);
 
   const struct {
     const char* Name;
@@ -333,6 +336,7 @@ TEST(SkinImageFormat, BadStreamsFailCleanly) {
       {"negative size", bitsFile(-4, -4, 64), u"Cannot create image handle (-4 x -4)"},
       {"frame states beyond the stream", hugeFrames, u"Stream read error"},
       {"old form, more pixel bytes than pixels", overlong, u"Unsupported Image Format"},
+      {"old form, pixels the stream cannot hold", hollow, u"Stream read error"},
       {"old form, header cut short", Header("MySknImg", 1), u"Stream read error"},
       {"bitmap header only", Bytes{'B', 'M', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 40, 0, 0, 0}, u"Stream read error"},
   };
