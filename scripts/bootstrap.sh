@@ -14,6 +14,7 @@ packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   libz-mingw-w64-dev liblzma-dev zlib1g-dev googletest libgtest-dev
   wine wine32:i386 xvfb xauth xdotool imagemagick x11-utils
+  fonts-dejavu-core  # the lettering of the setup pictures (scripts/make-setup-pictures.sh)
   time  # GNU time: peak memory in scripts/bench-package.sh
 )
 

@@ -53,7 +53,7 @@ private:
   // enabled label, the text colour (or the disabled one) otherwise.
   class TLabelText : public TZELFormatedText {
   public:
-    TLabelText(TZELBBLabel& ALabel) : TZELFormatedText(ALabel.FFont), FLabel(ALabel) {}
+    explicit TLabelText(TZELBBLabel& ALabel) : TZELFormatedText(ALabel.FFont), FLabel(ALabel) {}
     TZELColor GetDefaultColor(const TZELFormatedTextRun& ARun) const override;
 
   private:

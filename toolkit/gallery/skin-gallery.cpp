@@ -261,15 +261,16 @@ private:
         y += 5;
         continue;
       }
+      // The gutter is as wide as the separator's fixed left part.
       const int frame = i == 1 ? 1 : 0;
-      menu.TextureGutter().Draw(FDC, RectBounds(X + 1, y, 25, 20), frame);
-      menu.Texture().Draw(FDC, RectBounds(X + 26, y, 138, 20), frame);
-      Text(FFont, X + 36, y + 3, items[i], 0, 120, i == 4 ? menu.FontDisabled().Color() : clBlack);
+      menu.TextureGutter().Draw(FDC, RectBounds(X + 1, y, 36, 20), frame);
+      menu.Texture().Draw(FDC, RectBounds(X + 37, y, 127, 20), frame);
+      Text(FFont, X + 43, y + 3, items[i], 0, 120, i == 4 ? menu.FontDisabled().Color() : clBlack);
       y += 20;
     }
     for (; y < box.Bottom - 1; y += 20) {
-      menu.TextureGutter().Draw(FDC, RectBounds(X + 1, y, 25, std::min(20, box.Bottom - 1 - y)), 0);
-      menu.Texture().Draw(FDC, RectBounds(X + 26, y, 138, std::min(20, box.Bottom - 1 - y)), 0);
+      menu.TextureGutter().Draw(FDC, RectBounds(X + 1, y, 36, std::min(20, box.Bottom - 1 - y)), 0);
+      menu.Texture().Draw(FDC, RectBounds(X + 37, y, 127, std::min(20, box.Bottom - 1 - y)), 0);
     }
   }
 

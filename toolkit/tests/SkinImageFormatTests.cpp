@@ -365,6 +365,35 @@ TEST(SkinImageFormat, ShortStreamsAndOverlongChunksAreNotErrors) {
   EXPECT_EQ(image.SourceDPI(), 144);
 }
 
+TEST(SkinImageFormat, FrameCountStaysWithinThePixels) {
+  // More frames than rows (or any frames beyond one for a picture without pixels) cannot
+  // be told apart; the count is brought back within them instead of sizing the frame table.
+  const auto file = [](int32_t AWidth, int32_t AHeight, int32_t AFrames) {
+    Bytes b = Header("ZELIMG32", 1);
+    Put32(b, 2);
+    Bytes bits;
+    Put32(bits, 0);
+    Put32(bits, static_cast<uint32_t>(AWidth));
+    Put32(bits, static_cast<uint32_t>(AHeight));
+    bits.resize(bits.size() + static_cast<size_t>(AWidth) * AHeight * 4, 0xFF);
+    PutChunk(b, "bits", bits);
+    Bytes layt(54, 0);  // vertical, the frame count, then zero margins, offsets, tile points
+    layt[0] = 1;
+    for (int i = 0; i < 4; ++i) layt[1 + i] = static_cast<uint8_t>(static_cast<uint32_t>(AFrames) >> (8 * i));
+    PutChunk(b, "layt", layt);
+    return b;
+  };
+  const struct {
+    int32_t Width, Height, Frames, Expected;
+  } cases[] = {{4, 6, 3, 3}, {4, 6, 100, 6}, {0, 100000, 50000, 1}, {4, 6, -5, 1}};
+  for (const auto& c : cases) {
+    TZELCustomSkinImage image;
+    Load(image, file(c.Width, c.Height, c.Frames));
+    EXPECT_EQ(image.FrameCount(), c.Expected) << c.Frames;
+    EXPECT_NO_THROW(image.FrameInfo(c.Expected - 1));
+  }
+}
+
 TEST(SkinImageFormat, LoadNotifiesListenersOnce) {
   int calls = 0;
   TZELCustomSkinImage image(icmDefault, [&](TZELCustomSkinImage&) { ++calls; });

@@ -1,0 +1,16 @@
+// Shell services of the product layer: special folders, shell links and the true
+// Windows version.
+#pragma once
+
+#include <string>
+
+// The special folder with a trailing backslash; the temporary folder when the shell has
+// none (an EOSError when even that fails).
+std::u16string GetSpecialFolderPath(int ACsidl);
+// Writes a link at ALinkFileName to the existing file ATarget; false on any failure.
+bool CreateShellLink(const std::u16string& ALinkFileName, const std::u16string& ATarget);
+// The target path of a link file, empty on any failure.
+std::u16string GetShellLinkTarget(const std::u16string& ALinkFileName);
+// True on Windows AMajor.AMinor or later, as the network management interface reports it
+// (the run-time's report when that fails); read once per process.
+bool IsWindowsVersionOrLater(unsigned AMajor, unsigned AMinor);

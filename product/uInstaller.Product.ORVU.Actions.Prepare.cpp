@@ -1,0 +1,175 @@
+// The Prepare action: back up what is about to be replaced, run the update tasks, and
+// delete the old files and the folders that became empty.
+#include <windows.h>
+
+#include <cstdio>
+#include <unordered_set>
+
+#include "ZEL.Classes.StringList.h"
+#include "ZEL.Platform.h"
+#include "ZEL.Win32.h"
+#include "uInstaller.Engine.Extract.h"
+#include "uInstaller.Engine.Helpers.h"
+#include "uInstaller.Engine.ProductInfo.h"
+#include "uInstaller.Engine.Resources.h"
+#include "uInstaller.Engine.Script.h"
+#include "uInstaller.Engine.h"
+#include "uInstaller.Product.ORVU.Actions.h"
+#include "uInstaller.Product.ORVU.h"
+#include "uInstaller.Zip.h"
+
+namespace {
+
+constexpr int64_t BackupSizeLimit = 1073741824;  // 1 GiB
+
+// Keeps the first of entries equal ignoring case.
+void RemoveDuplicates(TZELStringList& AList) {
+  std::unordered_set<std::u16string> seen;
+  for (int i = 0; i < AList.Count();)
+    if (seen.insert(ZELPlatform::UpperCase(AList.Strings(i))).second)
+      ++i;
+    else
+      AList.Delete(i);
+}
+
+int64_t FileSize(const std::u16string& AFileName) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!::GetFileAttributesExW(WStr(LongPathName(AFileName)), GetFileExInfoStandard, &data)) return 0;
+  return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+std::u16string BackupTimeStamp() {
+  SYSTEMTIME t;
+  ::GetLocalTime(&t);
+  char text[32];
+  std::snprintf(text, sizeof(text), "%04u.%02u.%02u %02u-%02u-%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+                t.wSecond);
+  return Utf8ToU16(text);
+}
+
+// A folder holds an installation of the player when its configuration or its program is
+// there; other folders' files are never swept away. System and user folders never are.
+bool HoldsInstallation(const std::u16string& ADest) {
+  if (TSetupHelper::IsProtectedFolder(ADest)) return false;
+  return FileExists(ADest + u"ORVU.ini") || FileExists(ADest + u"ORVU3.ini") || FileExists(ADest + u"ORVU.exe");
+}
+
+}  // namespace
+
+TInstallerActionPrepare::TInstallerActionPrepare()
+    : FProfileInfoList(std::make_unique<TInstallerProfileInfoList>()),
+      FTask(std::make_unique<TInstallerUpdateTaskList>(true)) {}
+
+TInstallerActionPrepare::~TInstallerActionPrepare() {
+  FProfileInfoList.reset();
+  FTask.reset();
+}
+
+std::u16string TInstallerActionPrepare::BackupPath() { return Installer()->DestPath() + u"!Backup\\"; }
+
+void TInstallerActionPrepare::DoExecute() {
+  TInstaller& installer = *Installer();
+  const std::u16string dest = installer.DestPath();
+  FProgress = 0;
+  TZELStringList files;
+  FProfileInfoList->Populate();
+  CreateTasks();
+  Backup(files);
+  if (installer.ModeUpdate())
+    for (const char16_t* kept : {u"Plugins\\", u"Icons\\", u"System\\Data\\", u"System\\Encoders\\", u"Skins\\"})
+      TSetupHelper::ExcludeFilesWithPath(files, dest + kept);
+  AddOldBackups(files);
+  if (ProductInfo().InstalledVersionId() < ORVUVersionWithoutObsoletePlugins)
+    for (const char16_t* plugin : {u"Plugins\\orvu_SkyShelf\\", u"Plugins\\orvu_launchpad\\", u"Plugins\\LevelGauge\\",
+                                   u"Plugins\\ShuffleDeck\\", u"Plugins\\BlendMaster\\"})
+      TFileSearchHelper().Run(dest + plugin, u"", files);
+  const TInstallerScriptGroup& components = Script().Components();
+  for (int i = 0; i < components.FilesCount(); ++i) files.Add(ExpandString(components.GetFile(i)->DestFileName()));
+  RemoveDuplicates(files);
+  RunTasks(files);
+  DeleteFiles(files);
+}
+
+void TInstallerActionPrepare::CreateTasks() {
+  FTask->Add(std::make_unique<TInstallerUpdateTaskRemoveShellMenu>());
+  FTask->Add(std::make_unique<TInstallerUpdateTaskRemoveUninstallInfo>());
+  FTask->Add(std::make_unique<TInstallerUpdateTaskRemoveShortcuts>());
+  if (Installer()->ModeUpdate())
+    for (int i = 0; i < FProfileInfoList->Count(); ++i)
+      FTask->Add(std::make_unique<TInstallerUpdateTaskUpdateConfigs>(FProfileInfoList->GetItem(i)));
+}
+
+void TInstallerActionPrepare::Step() {
+  ++FProgress;
+  if (FTotalProgress > 0) SetProgress(::MulDiv(100, FProgress, FTotalProgress));
+}
+
+void TInstallerActionPrepare::Backup(TZELStringList& AFilesToDelete) {
+  TInstaller& installer = *Installer();
+  const std::u16string dest = installer.DestPath();
+  const std::u16string backupPath = BackupPath();
+  const bool sweepDest = HoldsInstallation(dest);
+  TInstallerFileList list;
+  if (installer.ModePortable()) {
+    if (sweepDest) list.PopulateFilesAndRename(dest, backupPath, u"");
+  } else {
+    for (int i = 0; i < FProfileInfoList->Count(); ++i) {
+      const TInstallerProfileInfo* profile = FProfileInfoList->GetItem(i);
+      list.PopulateFilesAndRename(profile->PathOld(), backupPath, u"Profiles\\" + profile->Name() + u"\\");
+    }
+    if (sweepDest) list.PopulateFilesAndRename(dest, backupPath, u"Program\\");
+  }
+  FTotalProgress = FTask->Count() + list.Count();
+  for (int i = 0; i < list.Count(); ++i) AFilesToDelete.Add(list.GetItem(i)->SourceFileName());
+  SetStatusText(LoadString(u"A1"));
+  if (list.Count() == 0) return;
+  int64_t total = 0;
+  for (int i = 0; i < list.Count(); ++i) total += FileSize(list.GetItem(i)->SourceFileName());
+  if (total >= BackupSizeLimit) throw Exception(u"Too many files for backup");
+  MakePath(backupPath);
+  const std::u16string archive =
+      backupPath + u"z Before install " + ProductInfo().Version() + u" [" + BackupTimeStamp() + u"].zip";
+  TZipBuilder zip(archive);
+  for (int i = 0; i < list.Count(); ++i) {
+    zip.AddFile(list.GetItem(i)->DestFileName(), list.GetItem(i)->SourceFileName());
+    Step();
+  }
+  zip.Close();
+}
+
+void TInstallerActionPrepare::AddOldBackups(TZELStringList& AFilesToDelete) {
+  const std::u16string backupPath = BackupPath();
+  TZELStringList backups;
+  WIN32_FIND_DATAW data;
+  const HANDLE find = ::FindFirstFileW(WStr(LongPathName(backupPath + u"*")), &data);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::u16string name = U16(data.cFileName);
+    if (name == u"." || name == u".." || (data.dwFileAttributes & FILE_ATTRIBUTE_SYSTEM)) continue;
+    backups.Add(backupPath + name);
+  } while (::FindNextFileW(find, &data));
+  ::FindClose(find);
+  backups.SetIgnoryCase(false);
+  backups.Sort();
+  for (int i = 0; i + 3 < backups.Count(); ++i) AFilesToDelete.Add(backups.Strings(i));
+}
+
+void TInstallerActionPrepare::RunTasks(TZELStringList& AFilesToDelete) {
+  SetStatusText(LoadString(u"A5"));
+  for (int i = 0; i < FTask->Count(); ++i) {
+    FTask->GetItem(i)->Update(&AFilesToDelete);
+    Step();
+    Pause(50);
+  }
+}
+
+void TInstallerActionPrepare::DeleteFiles(TZELStringList& AFilesToDelete) {
+  SetStatusText(LoadString(u"A3"));
+  for (int i = 0; i < AFilesToDelete.Count(); ++i) SafeDeleteFile(AFilesToDelete.Strings(i));
+  TZELStringList folders;
+  for (int i = 0; i < AFilesToDelete.Count(); ++i) folders.Add(ExtractFilePath(AFilesToDelete.Strings(i)));
+  RemoveDuplicates(folders);
+  folders.SetIgnoryCase(false);
+  folders.Sort();
+  for (int i = folders.Count() - 1; i >= 0; --i) TSetupHelper::RemovePath(folders.Strings(i), true);
+}

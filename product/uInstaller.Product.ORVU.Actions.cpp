@@ -1,0 +1,316 @@
+// Folder helpers, profiles, closing the player, configuration, integration, shortcuts and
+// the partner offer.
+#include "uInstaller.Product.ORVU.Actions.h"
+
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include "ZEL.Classes.StringList.h"
+#include "ZEL.Classes.Streams.h"
+#include "ZEL.FileFormats.INI.h"
+#include "ZEL.Platform.h"
+#include "ZEL.Utils.Shell.h"
+#include "ZEL.Utils.UserAccounts.h"
+#include "ZEL.Win32.h"
+#include "uInstaller.Engine.Helpers.h"
+#include "uInstaller.Engine.Host.h"
+#include "uInstaller.Engine.ProductInfo.h"
+#include "uInstaller.Engine.Resources.h"
+#include "uInstaller.Engine.Script.h"
+#include "uInstaller.Engine.h"
+#include "uInstaller.Product.ORVU.h"
+
+using ZELPlatform::SameTextIgnoreCase;
+using ZELPlatform::UpperCase;
+
+namespace {
+
+std::u16string Long(const std::u16string& APath) { return LongPathName(APath); }
+
+std::u16string WithoutBackslash(std::u16string APath) {
+  while (APath.size() > 1 && (APath.back() == u'\\' || APath.back() == u'/')) APath.pop_back();
+  return APath;
+}
+
+// Visits the entries of a folder, skipping ".", ".." and system entries; the visitor
+// returns false to stop. False when the folder cannot be listed.
+template <typename TVisit>
+bool ForEachEntry(const std::u16string& AFolder, TVisit AVisit) {
+  WIN32_FIND_DATAW data;
+  const HANDLE find = ::FindFirstFileW(WStr(Long(AFolder + u"*")), &data);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  bool go = true;
+  do {
+    const std::u16string name = U16(data.cFileName);
+    if (name == u"." || name == u".." || (data.dwFileAttributes & FILE_ATTRIBUTE_SYSTEM)) continue;
+    go = AVisit(name, data.dwFileAttributes);
+  } while (go && ::FindNextFileW(find, &data));
+  ::FindClose(find);
+  return true;
+}
+
+bool CopyTree(const std::u16string& ASource, const std::u16string& ATarget) {
+  if (!DirectoryExists(ASource)) return false;
+  bool result = true;
+  ForEachEntry(ASource, [&](const std::u16string& AName, DWORD AAttributes) {
+    if (::SHCreateDirectoryExW(nullptr, WStr(ATarget), nullptr) != ERROR_SUCCESS && !DirectoryExists(ATarget)) {
+      result = false;
+      return false;
+    }
+    if (AAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      result = CopyTree(ASource + AName + u"\\", ATarget + AName + u"\\");
+    else
+      result = ::CopyFileW(WStr(Long(ASource + AName)), WStr(Long(ATarget + AName)), FALSE) != 0;
+    return result;
+  });
+  return result;
+}
+
+bool DeleteTree(const std::u16string& APath) {
+  bool ok = true;
+  ForEachEntry(APath, [&](const std::u16string& AName, DWORD AAttributes) {
+    const std::u16string full = APath + AName;
+    if ((AAttributes & FILE_ATTRIBUTE_DIRECTORY) && (AAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+      ok = ::RemoveDirectoryW(WStr(Long(full))) != 0;  // a link: the link goes, not its target
+    else if (AAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      ok = DeleteTree(full + u"\\");
+    else
+      ok = ::DeleteFileW(WStr(Long(full))) != 0;
+    return ok;
+  });
+  return ok && ::RemoveDirectoryW(WStr(Long(WithoutBackslash(APath)))) != 0;
+}
+
+}  // namespace
+
+// TSetupHelper
+
+void TSetupHelper::CopyDir(const std::u16string& ASourcePath, const std::u16string& ATargetPath,
+                           bool ARemoveSourceOnSuccess) {
+  if (SameTextIgnoreCase(ASourcePath, ATargetPath)) return;
+  if (!CopyTree(ASourcePath, ATargetPath))
+    throw Exception(u"Cannot copy \"" + ASourcePath + u"\" to \"" + ATargetPath + u"\"");
+  if (ARemoveSourceOnSuccess) RemovePath(ASourcePath, false);
+}
+
+void TSetupHelper::ExcludeFilesWithPath(TZELStringList& AFiles, const std::u16string& APath) {
+  for (int i = AFiles.Count() - 1; i >= 0; --i) {
+    const std::u16string& entry = AFiles.Strings(i);
+    if (entry.size() >= APath.size() && SameTextIgnoreCase(entry.substr(0, APath.size()), APath)) AFiles.Delete(i);
+  }
+}
+
+void TSetupHelper::RemovePath(const std::u16string& APath, bool AOnlyIfEmpty) {
+  if (APath.empty()) return;
+  if (AOnlyIfEmpty) {
+    ::RemoveDirectoryW(WStr(Long(WithoutBackslash(APath))));
+    return;
+  }
+  if (IsProtectedFolder(APath)) return;
+  const DWORD attributes = ::GetFileAttributesW(WStr(Long(WithoutBackslash(APath))));
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    ::RemoveDirectoryW(WStr(Long(WithoutBackslash(APath))));
+    return;
+  }
+  DeleteTree(IncludeTrailingBackslash(APath));
+}
+
+bool TSetupHelper::IsProtectedFolder(const std::u16string& APath) {
+  std::u16string path = IncludeTrailingBackslash(APath);
+  for (char16_t& c : path)
+    if (c == u'/') c = u'\\';
+  // A drive root ("C:\"), a share root ("\\server\share\") or something that is no full path.
+  if (path.size() <= 3) return true;
+  if (path.rfind(u"\\\\", 0) == 0) {
+    size_t slashes = 0;
+    for (size_t i = 2; i < path.size(); ++i) slashes += path[i] == u'\\';
+    if (slashes <= 2) return true;
+  } else if (path[1] != u':' || path[2] != u'\\') {
+    return true;
+  }
+  if (path.find(u"\\..\\") != std::u16string::npos || path.find(u"\\.\\") != std::u16string::npos) return true;
+  static const int folders[] = {
+      CSIDL_WINDOWS,        CSIDL_SYSTEM,          CSIDL_SYSTEMX86,        CSIDL_PROGRAM_FILES,
+      CSIDL_PROGRAM_FILESX86, CSIDL_PROGRAM_FILES_COMMON, CSIDL_PROFILE,    CSIDL_DESKTOPDIRECTORY,
+      CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_PERSONAL, CSIDL_COMMON_DOCUMENTS, CSIDL_APPDATA,
+      CSIDL_LOCAL_APPDATA,  CSIDL_COMMON_APPDATA,  CSIDL_STARTMENU,        CSIDL_COMMON_STARTMENU,
+      CSIDL_PROGRAMS,       CSIDL_COMMON_PROGRAMS, CSIDL_MYMUSIC,          CSIDL_MYVIDEO,
+      CSIDL_MYPICTURES,     CSIDL_COMMON_MUSIC,    CSIDL_COMMON_VIDEO,     CSIDL_COMMON_PICTURES};
+  for (int csidl : folders) {
+    wchar_t buffer[MAX_PATH + 1] = {};
+    if (!::SHGetSpecialFolderPathW(nullptr, buffer, csidl, FALSE) || !buffer[0]) continue;
+    if (SameTextIgnoreCase(IncludeTrailingBackslash(U16(buffer)), path)) return true;
+  }
+  // The folder that holds the users' profiles.
+  wchar_t profile[MAX_PATH + 1] = {};
+  if (::SHGetSpecialFolderPathW(nullptr, profile, CSIDL_PROFILE, FALSE) && profile[0]) {
+    const std::u16string root = ExtractFilePath(WithoutBackslash(U16(profile)));
+    if (SameTextIgnoreCase(root, path)) return true;
+  }
+  return false;
+}
+
+// Profiles
+
+TInstallerProfileInfo* TInstallerProfileInfoList::Add(const std::u16string& AName, const std::u16string& APathNew,
+                                                      const std::u16string& APathOld) {
+  return TZELObjectList<TInstallerProfileInfo>::Add(std::make_unique<TInstallerProfileInfo>(AName, APathNew, APathOld));
+}
+
+void TInstallerProfileInfoList::Populate() {
+  auto consider = [this](const std::u16string& AName, const TZELUserAccountInfo* AAccount) {
+    const std::u16string pathNew = TInstallerProfileHelper::GetProfilePathForNewVersion(AAccount);
+    const std::u16string pathOld = TInstallerProfileHelper::GetProfilePathForPrevVersion(AAccount);
+    if (DirectoryExists(pathOld)) Add(AName, pathNew, pathOld);
+  };
+  if (Installer()->ModePortable()) {
+    consider(u"SingleUser", nullptr);
+    return;
+  }
+  const std::unique_ptr<TZELUserAccountInfoList> accounts = EnumerateUserAccounts();
+  for (int i = 0; i < accounts->Count(); ++i) consider(accounts->GetItem(i)->Name(), accounts->GetItem(i));
+}
+
+std::u16string TInstallerProfileHelper::GetProfilePath(const TZELUserAccountInfo* AAccount, int32_t AVersion) {
+  if (!AAccount) return Installer()->DestPath() + u"Profile\\";
+  const std::u16string folder = AVersion >= ORVUVersionCurrentMajor ? TInstallerPersistent::ProductInfo().Name() : u"ORVU3";
+  return AAccount->PathAppData() + folder + u"\\";
+}
+
+std::u16string TInstallerProfileHelper::GetProfilePathForNewVersion(const TZELUserAccountInfo* AAccount) {
+  return GetProfilePath(AAccount, TInstallerPersistent::ProductInfo().VersionId());
+}
+
+std::u16string TInstallerProfileHelper::GetProfilePathForPrevVersion(const TZELUserAccountInfo* AAccount) {
+  return GetProfilePath(AAccount, TInstallerPersistent::ProductInfo().InstalledVersionId());
+}
+
+// Closing the player
+
+void TInstallerActionCloseApplications::DoExecute() {
+  static const wchar_t* const classes[] = {L"TORVU2MainW",      L"TORVU2EditorForm",       L"TORVUQZRForm",
+                                           L"TORVULibMainForm", L"TORVUConverterMainForm", L"TORVUMainForm",
+                                           L"TORVU3MainWindow"};
+  SetStatusText(LoadString(u"A8"));
+  FPasses = 0;
+  bool found;
+  do {
+    found = false;
+    ++FPasses;
+    for (const wchar_t* name : classes) {
+      const HWND window = ::FindWindowW(name, nullptr);
+      if (!window) continue;
+      DWORD_PTR result = 0;
+      // A window that does not answer in time is asked again in the next pass.
+      ::SendMessageTimeoutW(window, WM_CLOSE, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, CloseApplicationsSendTimeout,
+                            &result);
+      found = true;
+    }
+    ::Sleep(100);
+  } while (found && FPasses < CloseApplicationsMaxPasses);
+}
+
+// Configuration
+
+void TInstallerActionConfig::DoExecute() {
+  SetStatusText(LoadString(u"A6"));
+  TInstaller& installer = *Installer();
+  TZELIniFile ini(installer.DestPath() + u"ORVU.ini", true);
+  ini.SetSectionData(u"Integration", installer.Config().GetSectionData(u"Integration"));
+  ini.DeleteSection(u"System");
+  ini.WriteBool(u"System", u"UserMode", !installer.ModePortable());
+  ini.WriteString(u"System", u"DefaultLang", Resources().LangID() + u".lng");
+  ini.WriteInteger(u"System", u"Version", TInstallerPersistent::ProductInfo().VersionId());
+}
+
+// Integration
+
+std::u16string TInstallerActionIntegrate::AssociateSwitch(bool AWindows8OrLater, bool AAuto) {
+  return AWindows8OrLater && !AAuto ? u" /REG=R /SHOWREGUI" : u" /REG=R ";
+}
+
+void TInstallerActionIntegrate::DoExecute() {
+  TInstaller& installer = *Installer();
+  const std::u16string exe = installer.DestPath() + u"ORVU.exe";
+  if (!FileExists(exe)) return;
+  TZELIniFile& config = installer.Config();
+  if (config.ReadBool(u"Integration", u"RegisterContextMenu", true)) ExecuteAndWait(exe + u" /REG=MENU");
+  if (config.ReadBool(u"Integration", u"IntegrateToWindows", true)) ExecuteAndWait(exe + u" /REG=I");
+  if (config.ReadBool(u"Integration", u"AssociateWithFiles", true))
+    ExecuteAndWait(exe + AssociateSwitch(IsWindowsVersionOrLater(6, 2), (installer.ModeAttributes() & imaAuto) != 0));
+}
+
+// Shortcuts
+
+TInstallerActionShortcuts::TInstallerActionShortcuts() : FAllowGroups(std::make_unique<TZELStringList>()) {}
+TInstallerActionShortcuts::~TInstallerActionShortcuts() = default;
+
+bool TInstallerActionShortcuts::TargetAllowedOnWindows8(const std::u16string& ATarget) {
+  std::u16string ext;
+  const size_t dot = ATarget.find_last_of(u'.');
+  if (dot != std::u16string::npos && ATarget.find_first_of(u" \\/:", dot) == std::u16string::npos)
+    ext = ATarget.substr(dot);
+  return UpperCase(u"*.exe;").find(UpperCase(u"*" + ext + u";")) != std::u16string::npos;
+}
+
+void TInstallerActionShortcuts::DoExecute() {
+  SetStatusText(LoadString(u"A2"));
+  TInstaller& installer = *Installer();
+  const bool portable = installer.ModePortable();
+  if (installer.Config().ReadBool(u"Integration", u"SCDesktop", !portable)) FAllowGroups->Add(u"$DESKTOP");
+  if (installer.Config().ReadBool(u"Integration", u"SCStartMenuGroup", !portable)) FAllowGroups->Add(u"$STARTMENU");
+  const TInstallerScriptGroup& group = Script().Shortcuts();
+  const int count = group.FilesCount();
+  for (int i = 0; i < count; ++i) {
+    const TInstallerScriptFile* file = group.GetFile(i);
+    CreateShortcut(file->DestFileName(), file->FileName());
+    SetProgress(::MulDiv(100, i + 1, count));
+  }
+}
+
+void TInstallerActionShortcuts::CreateShortcut(const std::u16string& AName, const std::u16string& ATarget) {
+  const std::u16string upper = UpperCase(AName);
+  bool allowed = false;
+  for (int i = 0; i < FAllowGroups->Count(); ++i)
+    allowed = allowed || upper.find(FAllowGroups->Strings(i)) != std::u16string::npos;
+  if (!allowed) return;
+  if (IsWindowsVersionOrLater(6, 2) && !TargetAllowedOnWindows8(ATarget)) return;
+  const std::u16string link = ExpandString(AName);
+  const std::u16string folder = ExtractFilePath(link);
+  if (!folder.empty() && !DirectoryExists(folder) &&
+      ::SHCreateDirectoryExW(nullptr, WStr(WithoutBackslash(folder)), nullptr) != ERROR_SUCCESS)
+    return;
+  const std::u16string target = ExpandString(ATarget);
+  if (FileExists(link) && GetShellLinkTarget(link) == target) return;
+  CreateShellLink(link, target);
+}
+
+// Partner offer
+
+std::u16string TInstallerActionYandexBarInstall::Arguments(bool ABrowser, bool AExtensions, bool AManager,
+                                                           bool AShortcuts) {
+  std::u16string params = u" ";
+  if (!AExtensions) params += u"ILIGHT=1 ";
+  if (AManager) params += u"YABM=y ";
+  if (ABrowser) params += u"YABROWSER=y ";
+  if (AShortcuts) params += u"YAHOMEPAGE=y YAQSEARCH=y ";
+  return u"--partner orvu-bm --distr /passive /msicl \"" + params + u"\"";
+}
+
+void TInstallerActionYandexBarInstall::DoExecute() {
+  TZELIniFile& config = Config();
+  const bool browser = config.ReadBool(u"Common", u"YandexInstallBrowser", false);
+  const bool extensions = config.ReadBool(u"Common", u"YandexInstallExtensions", false);
+  const bool manager = config.ReadBool(u"Common", u"YandexInstallManager", false);
+  const bool shortcuts = config.ReadBool(u"Common", u"YandexInstallShortcuts", false);
+  if (!browser && !extensions && !manager && !shortcuts) return;
+  const std::u16string path = HostTempPath() + u"downloader.exe";
+  {
+    std::unique_ptr<TMemoryStream> stream = Resources().FileStream(u"downloader.exe");
+    stream->SaveToFile(path);
+  }
+  const std::u16string arguments = Arguments(browser, extensions, manager, shortcuts);
+  ::ShellExecuteW(nullptr, L"open", WStr(path), WStr(arguments), L"", SW_SHOW);
+}

@@ -1,0 +1,122 @@
+#include "uInstaller.Product.ORVU.h"
+
+#include <map>
+
+#include "ZEL.FileFormats.INI.h"
+#include "ZEL.Platform.h"
+#include "uInstaller.Engine.Extract.h"
+#include "uInstaller.Engine.Helpers.h"
+#include "uInstaller.Engine.Resources.h"
+#include "uInstaller.Engine.Uninstall.h"
+#include "uInstaller.Engine.h"
+#include "uInstaller.Product.ORVU.Actions.h"
+
+using ZELPlatform::SameTextIgnoreCase;
+
+namespace {
+
+std::map<std::u16string, TInstallerPageClass>& ProductPages() {
+  static std::map<std::u16string, TInstallerPageClass> pages;
+  return pages;
+}
+
+void AddPage(TInstallerPageList& AList, const std::u16string& AClassName) {
+  const auto it = ProductPages().find(AClassName);
+  if (it != ProductPages().end() && it->second) AList.Add(it->second);
+}
+
+// The engine creates the product information through this registration.
+const bool ProductRegistered = (RegisterInstallerProductInfo<TProductInfoORVU>(u"TProductInfoORVU"), true);
+
+}  // namespace
+
+void RegisterProductPage(const std::u16string& AClassName, TInstallerPageClass APageClass) {
+  ProductPages()[AClassName] = std::move(APageClass);
+}
+
+bool YandexOfferAvailable() {
+  TInstaller* installer = Installer();
+  if (!installer || installer->Mode() != imInstall) return false;
+  if (installer->ModeAttributes() & (imaAuto | imaSilent)) return false;
+  return SameTextIgnoreCase(installer->Resources().LangID(), u"Russian");
+}
+
+TProductInfoORVU::TProductInfoORVU() = default;
+TProductInfoORVU::~TProductInfoORVU() = default;
+
+void TProductInfoORVU::AfterConstruction() {
+  (void)ProductRegistered;
+  FInstalledInfo = std::make_unique<TZELIniFile>();
+}
+
+bool TProductInfoORVU::GetPathOfInstalledVersion(std::u16string& APath) {
+  APath.clear();
+  if (TInstallerProgramsRepository::GetApplicationPath(u"ORVU", APath)) return true;
+  return TInstallerProgramsRepository::GetApplicationPath(u"ORVU3", APath);
+}
+
+std::u16string TProductInfoORVU::DefaultDestPath() {
+  std::u16string path;
+  if (GetPathOfInstalledVersion(path)) return IncludeTrailingBackslash(path);
+  return TInstallerProductInfo::DefaultDestPath();
+}
+
+int32_t TProductInfoORVU::InstalledVersionId() {
+  return FInstalledInfo ? FInstalledInfo->ReadInteger(u"System", u"Version", 0) : 0;
+}
+
+bool TProductInfoORVU::InstalledCanUpdate() {
+  const int32_t id = InstalledVersionId();
+  return id >= ORVUVersionOldestUpdatable && id < ORVUVersionNotUpdatable;
+}
+
+bool TProductInfoORVU::InstalledPortable() {
+  return FInstalledInfo && !FInstalledInfo->ReadBool(u"System", u"UserMode", true);
+}
+
+void TProductInfoORVU::LoadInstalledInfo() {
+  if (!FInstalledInfo) FInstalledInfo = std::make_unique<TZELIniFile>();
+  FInstalledInfo->Clear();
+  const std::u16string dest = Installer()->DestPath();
+  if (!dest.empty()) {
+    if (FileExists(dest + u"ORVU.ini"))
+      FInstalledInfo->LoadFromFile(dest + u"ORVU.ini");
+    else if (FileExists(dest + u"ORVU3.ini"))
+      FInstalledInfo->LoadFromFile(dest + u"ORVU3.ini");
+  }
+  TZELIniFile& config = Installer()->Config();
+  config.DeleteSection(u"Integration");
+  const std::u16string integration = FInstalledInfo->GetSectionData(u"Integration");
+  if (!integration.empty()) config.SetSectionData(u"Integration", integration);
+}
+
+void TProductInfoORVU::PopulateActions(const TInstallerAddActionProc& AAddAction) {
+  AAddAction(ActionClassOf<TInstallerActionCloseApplications>(u"TInstallerActionCloseApplications"));
+  TInstaller& installer = *Installer();
+  if (installer.Mode() == imUninstall) {
+    AAddAction(ActionClassOf<TInstallerActionUninstallIntegration>(u"TInstallerActionUninstallIntegration"));
+    AAddAction(ActionClassOf<TInstallerActionUninstallFiles>(u"TInstallerActionUninstallFiles"));
+    return;
+  }
+  AAddAction(ActionClassOf<TInstallerActionPrepare>(u"TInstallerActionPrepare"));
+  if (YandexOfferAvailable())
+    AAddAction(ActionClassOf<TInstallerActionYandexBarInstall>(u"TInstallerActionYandexBarInstall"));
+  AAddAction(ActionClassOf<TInstallerActionExtract>(u"TInstallerActionExtract"));
+  AAddAction(ActionClassOf<TInstallerActionConfig>(u"TInstallerActionConfig"));
+  if (!installer.ModePortable()) {
+    AAddAction(ActionClassOf<TInstallerActionIntegrate>(u"TInstallerActionIntegrate"));
+    AAddAction(ActionClassOf<TInstallerActionShortcuts>(u"TInstallerActionShortcuts"));
+  }
+}
+
+void TProductInfoORVU::PopulatePages(TInstallerPageList& AList) {
+  if (Installer()->Mode() == imUninstall) {
+    AddPage(AList, u"TInstallerPageUninstallParams");
+    return;
+  }
+  AddPage(AList, u"TInstallerPageWelcome");
+  AddPage(AList, u"TInstallerPageLicense");
+  AddPage(AList, u"TInstallerPageSetup");
+  if (YandexOfferAvailable()) AddPage(AList, u"TInstallerPageYandex");
+  AddPage(AList, u"TInstallerPageIntegration");
+}
