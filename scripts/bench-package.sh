@@ -4,7 +4,7 @@
 # compressed files, all in one run; and the peak memory of reading a package and of
 # writing a small one. Usage:
 #   scripts/bench-package.sh            (uses build/native/tools/orvu-pack)
-#   ORVU_PACK=path/to/orvu-pack PACK_RUNS=3 UNPACK_RUNS=5 scripts/bench-package.sh
+#   ORVU_PACK=path/to/orvu-pack PACK_RUNS=3 UNPACK_RUNS=5 UNPACK_DIR=dir scripts/bench-package.sh
 # Each timing is the best of its runs, ours and xz's taken in turn. Elapsed time is the
 # target's measure; CPU time is shown beside it, as it suffers less on a busy machine. Needs GNU time (/usr/bin/time), xz, tar and perl.
 set -euo pipefail
@@ -105,7 +105,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f MiB", k / 1024 }'; }
 
 mkdir -p "$bench"
-rm -rf "$bench"/out-* "$bench/small" "$bench/small.dat"
+rm -rf "$bench/small" "$bench/small.dat"
 echo "bench-package: generating the corpus under $corpus" >&2
 make_corpus
 tar -C "$corpus" --sort=name --owner=0 --group=0 --numeric-owner --mtime=@0 -cf "$bench/corpus.tar" .
@@ -116,19 +116,30 @@ best_of_pair "$pack_runs" \
   "rm -f '$bench/corpus.lzma'" "sh -c \"xz --format=raw --lzma1=$lzma1 -c '$bench/corpus.tar' > '$bench/corpus.lzma'\""
 pack_ours=$BEST_A pack_xz=$BEST_B pack_cpu_ours=$CPU_A pack_cpu_xz=$CPU_B
 
-# Every unpack run writes to a fresh place, and nothing is deleted until all have run: on
-# ext4, creating files right after deleting many others costs a long search for a free
-# inode, which would be charged to the tool that writes many files.
-echo "bench-package: unpacking (best of $unpack_runs)" >&2
+# Unpacked output goes to memory (/dev/shm) where there is one, each run to a fresh place:
+# on ext4, creating files within minutes of deleting many others (as any busy build machine
+# does) costs a long search for a free inode, which would be charged to the tool that
+# writes a thousand files rather than one.
+unpack_dir=${UNPACK_DIR:-} made_dir=""
+if [ -z "$unpack_dir" ]; then
+  if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    unpack_dir=$(mktemp -d /dev/shm/orvu-bench.XXXXXX) made_dir=$unpack_dir
+  else
+    unpack_dir="$bench/unpack"
+  fi
+fi
+mkdir -p "$unpack_dir"
+trap 'rm -rf "$unpack_dir"/out-*; [ -z "$made_dir" ] || rm -rf "$made_dir"' EXIT
+echo "bench-package: unpacking into $unpack_dir (best of $unpack_runs)" >&2
 best_of_pair "$unpack_runs" \
-  ":" "'$pack' extract '$bench/corpus.dat' -o '$bench/out-'\$run" \
-  ":" "sh -c \"xz -d --format=raw --lzma1=$lzma1 -c '$bench/corpus.lzma' > '$bench/out-\$run.tar'\""
+  ":" "'$pack' extract '$bench/corpus.dat' -o '$unpack_dir/out-'\$run" \
+  ":" "sh -c \"xz -d --format=raw --lzma1=$lzma1 -c '$bench/corpus.lzma' > '$unpack_dir/out-\$run.tar'\""
 unpack_ours=$BEST_A unpack_xz=$BEST_B unpack_cpu_ours=$CPU_A unpack_cpu_xz=$CPU_B
 
 # Both round trips must be exact, or the times mean nothing.
-diff -r "$corpus" "$bench/out-1" >/dev/null || { echo "bench-package: extracted files differ" >&2; exit 1; }
-cmp -s "$bench/corpus.tar" "$bench/out-1.tar" || { echo "bench-package: xz round trip differs" >&2; exit 1; }
-rm -rf "$bench"/out-*
+diff -r "$corpus" "$unpack_dir/out-1" >/dev/null || { echo "bench-package: extracted files differ" >&2; exit 1; }
+cmp -s "$bench/corpus.tar" "$unpack_dir/out-1.tar" || { echo "bench-package: xz round trip differs" >&2; exit 1; }
+rm -rf "$unpack_dir"/out-*
 
 measure "$pack" list "$bench/corpus.dat"
 rss_read=$RSS

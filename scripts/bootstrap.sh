@@ -12,6 +12,7 @@ packages=(
   cmake ninja-build pkg-config dpkg-dev xz-utils
   g++ clang libclang-rt-14-dev
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
+  g++-mingw-w64-x86-64-posix  # the 64-bit stand-in shell menu library
   libz-mingw-w64-dev liblzma-dev zlib1g-dev googletest libgtest-dev
   wine wine32:i386 xvfb xauth xdotool imagemagick x11-utils
   fonts-dejavu-core  # the lettering of the setup pictures (scripts/make-setup-pictures.sh)

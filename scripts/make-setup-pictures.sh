@@ -38,8 +38,8 @@ mark() {
   convert -size ${b}x${b} gradient:"$orange_light-$orange_dark" \
     \( -size ${b}x${b} xc:black -fill white -draw "circle $c,$c $c,2" \) \
     -alpha off -compose CopyOpacity -composite \
-    \( -size ${b}x${b} xc:none -fill 'rgba(255,255,255,0.22)' \
-       -draw "ellipse $c,$(( b * 28 / 100 )) $(( b * 36 / 100 )),$(( b * 22 / 100 )) 0,360" \) \
+    \( -size ${b}x${b} xc:none -fill 'rgba(255,255,255,0.28)' \
+       -draw "ellipse $c,$(( b * 26 / 100 )) $(( b * 34 / 100 )),$(( b * 20 / 100 )) 0,360" -blur 0x$(( b / 24 )) \) \
     -compose Atop -composite \
     -fill white -stroke white -strokewidth $(( b / 14 )) -draw "stroke-linejoin round polygon $tx1,$ty1 $tx2,$ty2 $tx3,$ty3" \
     -resize ${s}x${s} "$o"

@@ -143,6 +143,18 @@ TEST_F(Actions_, FreshInstallIntoAForeignFolderKeepsItsFilesAndIntegrates) {
   RemoveTree(programs + u"ORVU Test\\");
 }
 
+TEST_F(Actions_, InteractiveAssociationShowsTheSystemDialogOnNewerWindows) {
+  const std::u16string dest = FFolder.Path() + u"Player\\";
+  WriteTree(dest, {{u"ORVU.exe", StandInPlayer()}});
+  TStandInLog log;
+  auto installer = MakePlayerInstaller(u"", {});  // interactive
+  installer->SetDestPath(dest);
+  TInstallerActionIntegrate action;
+  action.Execute();
+  const std::string associate = IsWindowsVersionOrLater(6, 2) ? "ORVU.exe /REG=R /SHOWREGUI" : "ORVU.exe /REG=R ";
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"ORVU.exe /REG=MENU", "ORVU.exe /REG=I", associate}));
+}
+
 TEST_F(Actions_, ExistingShortcutIsRewrittenOnlyWhenItPointsElsewhere) {
   const std::u16string dest = FFolder.Path() + u"Player\\";
   const std::u16string desktop = GetSpecialFolderPath(CSIDL_COMMON_DESKTOPDIRECTORY);

@@ -1,0 +1,482 @@
+#include "ZEL.UI.Buttons.SubControls.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "ZEL.UI.Application.h"
+
+namespace {
+
+// ---- the fade: two frames of a button's background mixed by progress
+
+struct TFadeFrame {
+  TZELBitmapHandle Bitmap;
+  RGBQUAD* Bits = nullptr;
+  TZELSize Size;
+};
+
+TFadeFrame MakeFrame(TZELSize ASize) {
+  TFadeFrame f;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = ASize.Width;
+  info.bmiHeader.biHeight = -ASize.Height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  f.Bitmap.Reset(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  f.Bits = static_cast<RGBQUAD*>(bits);
+  f.Size = ASize;
+  if (f.Bits) std::fill_n(f.Bits, ASize.Width * ASize.Height, RGBQUAD{0, 0, 0, 0});
+  return f;
+}
+
+struct TFade {
+  TZELCustomButtonSubControl* SubControl;
+  TFadeFrame Old, New;
+  DWORD Start;
+  double Progress = 0;
+};
+
+constexpr DWORD kFadeDuration = 200;
+
+std::vector<std::unique_ptr<TFade>>& Fades() {
+  static std::vector<std::unique_ptr<TFade>> fades;
+  return fades;
+}
+
+UINT_PTR& FadeTimer() {
+  static UINT_PTR timer = 0;
+  return timer;
+}
+
+void StopTimerWhenIdle() {
+  if (Fades().empty() && FadeTimer()) {
+    ::KillTimer(nullptr, FadeTimer());
+    FadeTimer() = 0;
+  }
+}
+
+void CALLBACK FadeTick(HWND, UINT, UINT_PTR, DWORD) noexcept {
+  try {
+    const DWORD now = ::GetTickCount();
+    auto& fades = Fades();
+    for (size_t i = 0; i < fades.size();) {
+      TFade& fade = *fades[i];
+      fade.Progress = std::min(1.0, static_cast<double>(now - fade.Start) / kFadeDuration);
+      TZELCustomButtonSubControl* sub = fade.SubControl;
+      if (fade.Progress >= 1.0)
+        fades.erase(fades.begin() + static_cast<std::ptrdiff_t>(i));
+      else
+        ++i;
+      sub->Invalidate();
+    }
+    StopTimerWhenIdle();
+  } catch (const std::exception& E) {
+    ZELHandleException(E);
+  }
+}
+
+TFade* FadeOf(const TZELCustomButtonSubControl* ASub) {
+  for (auto& f : Fades())
+    if (f->SubControl == ASub) return f.get();
+  return nullptr;
+}
+
+void EndFades(const TZELCustomButtonSubControl* ASub) {
+  std::erase_if(Fades(), [ASub](const std::unique_ptr<TFade>& f) { return f->SubControl == ASub; });
+  StopTimerWhenIdle();
+}
+
+// Paints a running fade into ARect; false when its frames no longer fit the rectangle.
+bool PaintFade(HDC ADC, TFade& AFade, const TZELRect& ARect) {
+  const TZELSize size = RectSize(ARect);
+  if (size != AFade.Old.Size || !AFade.Old.Bits || !AFade.New.Bits) return false;
+  TFadeFrame mix = MakeFrame(size);
+  if (!mix.Bits) return false;
+  const int p = static_cast<int>(AFade.Progress * 255);
+  const size_t count = static_cast<size_t>(size.Width) * static_cast<size_t>(size.Height);
+  for (size_t i = 0; i < count; ++i) {
+    const RGBQUAD o = AFade.Old.Bits[i], n = AFade.New.Bits[i];
+    if (p >= 255) {
+      mix.Bits[i] = n;
+      continue;
+    }
+    const auto blend = [p](BYTE AOld, BYTE ANew) { return static_cast<BYTE>((p * ANew + (255 - p) * AOld) / 256); };
+    mix.Bits[i] = {blend(o.rgbBlue, n.rgbBlue), blend(o.rgbGreen, n.rgbGreen), blend(o.rgbRed, n.rgbRed),
+                   blend(o.rgbReserved, n.rgbReserved)};
+  }
+  TZELMemoryDC dc(::CreateCompatibleDC(ADC));
+  TZELSelectObject select(dc.Get(), mix.Bitmap.Get());
+  const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  ::AlphaBlend(ADC, ARect.Left, ARect.Top, size.Width, size.Height, dc.Get(), 0, 0, size.Width, size.Height, blend);
+  return true;
+}
+
+int ScreenDpi() {
+  static const int dpi = [] {
+    TZELScreenDC dc;
+    const int v = dc.Get() ? ::GetDeviceCaps(dc.Get(), LOGPIXELSX) : 96;
+    return v > 0 ? v : 96;
+  }();
+  return dpi;
+}
+
+// The accelerator of a caption: the character after a single "&" ("&&" is an ampersand).
+char16_t AcceleratorOf(const std::u16string& ACaption) {
+  for (size_t i = 0; i + 1 < ACaption.size(); ++i) {
+    if (ACaption[i] != u'&') continue;
+    if (ACaption[i + 1] != u'&') return ACaption[i + 1];
+    ++i;
+  }
+  return 0;
+}
+
+char16_t UpperChar(char16_t C) {
+  return static_cast<char16_t>(reinterpret_cast<uintptr_t>(::CharUpperW(reinterpret_cast<LPWSTR>(static_cast<uintptr_t>(C)))));
+}
+
+}  // namespace
+
+int32_t ZELScaleValue(int32_t AValue) { return ::MulDiv(AValue, ScreenDpi(), 96); }
+
+// ---- TZELCustomButtonSubControl
+
+TZELCustomButtonSubControl::TZELCustomButtonSubControl(IZELButtonOwner& AOwner) : FOwner(AOwner) {}
+
+TZELCustomButtonSubControl::~TZELCustomButtonSubControl() { EndFades(this); }
+
+void TZELCustomButtonSubControl::SetAlignment(TAlignment AValue) {
+  if (FAlignment == AValue) return;
+  FAlignment = AValue;
+  Invalidate();
+}
+
+void TZELCustomButtonSubControl::SetCaption(const std::u16string& AValue) {
+  if (FCaption == AValue) return;
+  FCaption = AValue;
+  RefreshOwner();
+  Invalidate();
+}
+
+void TZELCustomButtonSubControl::SetFlag(TZELButtonStateFlag AFlag, bool AValue) {
+  if (((FFlags & AFlag) != 0) == AValue) return;
+  FFlags = AValue ? (FFlags | AFlag) : (FFlags & ~AFlag);
+  // Losing the focus ends a press.
+  if (AFlag == bsfFocused && !AValue) FFlags &= ~bsfPressed;
+  RefreshState();
+}
+
+TZELButtonState TZELCustomButtonSubControl::CalculateState() {
+  if (!(FFlags & bsfEnabled)) return msbsDisabled;
+  if (FFlags & bsfPressed) return msbsPressed;
+  if (FFlags & bsfActive) return msbsHover;
+  if (FFlags & bsfFocused) return msbsActive;
+  return msbsNormal;
+}
+
+void TZELCustomButtonSubControl::RefreshState() {
+  const TZELButtonState state = CalculateState();
+  if (state == FState) return;
+  EndFades(this);
+  const TZELRect rect = ButtonRect();
+  if (CanAnimate() && FState == msbsHover && (state == msbsNormal || state == msbsActive) && !RectIsEmpty(rect)) {
+    auto fade = std::make_unique<TFade>();
+    fade->SubControl = this;
+    fade->Old = MakeFrame(RectSize(rect));
+    fade->New = MakeFrame(RectSize(rect));
+    const TZELRect at{0, 0, RectWidth(rect), RectHeight(rect)};
+    for (auto [frame, s] : {std::pair{&fade->Old, FState}, std::pair{&fade->New, state}}) {
+      TZELMemoryDC dc(::CreateCompatibleDC(nullptr));
+      TZELSelectObject select(dc.Get(), frame->Bitmap.Get());
+      DrawTexture(dc.Get(), at, s);
+      ::GdiFlush();
+    }
+    fade->Start = ::GetTickCount();
+    Fades().push_back(std::move(fade));
+    if (!FadeTimer()) FadeTimer() = ::SetTimer(nullptr, 0, 1, &FadeTick);
+  }
+  FState = state;
+  DoStateChanged();
+  Invalidate();
+}
+
+bool TZELCustomButtonSubControl::IsAnimating() const { return FadeOf(this) != nullptr; }
+
+bool TZELCustomButtonSubControl::IsDialogChar(char16_t ACharacter) {
+  const char16_t accelerator = AcceleratorOf(FCaption);
+  return accelerator && ACharacter && UpperChar(accelerator) == UpperChar(ACharacter);
+}
+
+TZELRect TZELCustomButtonSubControl::FocusRect() {
+  const TZELRect o = Style().Texture().ContentOffsets();
+  return {FBounds.Left + o.Left, FBounds.Top + o.Top, FBounds.Right - o.Right, FBounds.Bottom - o.Bottom};
+}
+
+TZELColor TZELCustomButtonSubControl::TextColor() {
+  TZELStyleButton& s = Style();
+  switch (FState) {
+    case msbsHover: return s.TextColorHover();
+    case msbsPressed: return s.TextColorPressed();
+    case msbsDisabled: return s.TextColorDisabled();
+    default: return s.TextColor();
+  }
+}
+
+void TZELCustomButtonSubControl::Calculate(const TZELRect& ARect, bool AEnabled) {
+  FBounds = ARect;
+  if (!AEnabled) FFlags &= ~(bsfPressed | bsfActive);
+  SetFlag(bsfEnabled, AEnabled);
+  RefreshState();
+}
+
+bool TZELCustomButtonSubControl::DialogChar(char16_t ACharacter) {
+  if (!IsEnabled() || !IsDialogChar(ACharacter)) return false;
+  TZELControl* control = FOwner.ButtonOwnerControl();
+  if (control && control->TabStop() && control->CanFocus()) {
+    control->SetFocus();
+    SetFocused(control->Focused());
+  }
+  if (IsFocused()) DoClick();
+  return true;
+}
+
+void TZELCustomButtonSubControl::KeyDown(uint16_t AKey, TShiftState) {
+  if (AKey == VK_SPACE) SetFlag(bsfPressed, true);
+}
+
+void TZELCustomButtonSubControl::KeyUp(uint16_t AKey, TShiftState) {
+  if (AKey == VK_ESCAPE) SetFlag(bsfPressed, false);
+  if (AKey == VK_SPACE && IsPressed()) {
+    DoClick();
+    SetFlag(bsfPressed, false);
+  }
+}
+
+void TZELCustomButtonSubControl::DoClick() {
+  if (OnClick) OnClick(*this);
+}
+
+void TZELCustomButtonSubControl::MouseDown(TMouseButton AButton, const TZELPoint& APoint) {
+  SetFlag(bsfPressed, IsEnabled() && RectContains(FBounds, APoint) && AButton == mbLeft);
+}
+
+void TZELCustomButtonSubControl::MouseMove(const TZELPoint& APoint) {
+  SetFlag(bsfActive, IsEnabled() && RectContains(FBounds, APoint));
+}
+
+void TZELCustomButtonSubControl::MouseUp(TMouseButton AButton, const TZELPoint& APoint) {
+  if (AButton == mbLeft && IsPressed() && RectContains(FBounds, APoint)) DoClick();
+  SetFlag(bsfPressed, false);
+}
+
+void TZELCustomButtonSubControl::Invalidate() { FOwner.ButtonOwnerInvalidate(FBounds); }
+
+void TZELCustomButtonSubControl::Draw(HDC ADC) {
+  TZELSelectObject font(ADC, Font().Handle());
+  const TZELRect button = ButtonRect();
+  TFade* fade = FadeOf(this);
+  if (fade && !PaintFade(ADC, *fade, button)) {
+    EndFades(this);
+    fade = nullptr;
+  }
+  if (!fade) DrawTexture(ADC, button, FState);
+  if (IsFocused()) {
+    const TZELRect f = FocusRect();
+    if (!RectIsEmpty(f)) {
+      // A 1-pixel dotted frame, its dots aligned to the window's origin.
+      const COLORREF color = ColorToRGB(TextColor());
+      for (int32_t x = f.Left; x < f.Right; ++x) {
+        if ((x + f.Top) % 2 == 0) ::SetPixel(ADC, x, f.Top, color);
+        if ((x + f.Bottom - 1) % 2 == 0) ::SetPixel(ADC, x, f.Bottom - 1, color);
+      }
+      for (int32_t y = f.Top; y < f.Bottom; ++y) {
+        if ((f.Left + y) % 2 == 0) ::SetPixel(ADC, f.Left, y, color);
+        if ((f.Right - 1 + y) % 2 == 0) ::SetPixel(ADC, f.Right - 1, y, color);
+      }
+    }
+  }
+  DrawContent(ADC);
+}
+
+void TZELCustomButtonSubControl::DrawCaption(HDC ADC, const TZELRect& ARect, bool AWordWrap) {
+  if (FCaption.empty() || RectIsEmpty(ARect)) return;
+  UINT flags = DT_END_ELLIPSIS | DT_NOCLIP;
+  flags |= FAlignment == taCenter ? DT_CENTER : FAlignment == taRightJustify ? DT_RIGHT : DT_LEFT;
+  flags |= AWordWrap ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER);
+  RECT r = ToRECT(ARect);
+  ::SetBkMode(ADC, TRANSPARENT);
+  ::SetTextColor(ADC, ColorToRGB(TextColor()));
+  TZELSaveDC save(ADC);
+  ::IntersectClipRect(ADC, r.left, r.top, r.right, r.bottom);
+  ::DrawTextW(ADC, WStr(FCaption), static_cast<int>(FCaption.size()), &r, flags);
+}
+
+void TZELCustomButtonSubControl::DrawContent(HDC ADC) { DrawCaption(ADC, TextRect(), IsWordWrap()); }
+
+// ---- TZELButtonSubControl
+
+void TZELButtonSubControl::SetDefault(bool AValue) {
+  if (FDefault == AValue) return;
+  FDefault = AValue;
+  RefreshState();
+}
+
+void TZELButtonSubControl::SetDown(bool AValue) {
+  if (FDown == AValue) return;
+  FDown = AValue;
+  RefreshState();
+}
+
+void TZELButtonSubControl::SetImageIndex(int32_t AValue) {
+  if (FImageIndex == AValue) return;
+  FImageIndex = AValue;
+  Invalidate();
+}
+
+void TZELButtonSubControl::SetHasArrow(bool AValue) {
+  if (FHasArrow == AValue) return;
+  FHasArrow = AValue;
+  Invalidate();
+}
+
+void TZELButtonSubControl::SetPart(TZELButtonPart AValue) {
+  if (FPart == AValue) return;
+  FPart = AValue;
+  Invalidate();
+}
+
+bool TZELButtonSubControl::HasImage() {
+  return Owner().ButtonOwnerImages() != nullptr && FImageIndex >= 0 && FPart != msbpDropRight;
+}
+
+TZELButtonState TZELButtonSubControl::CalculateState() {
+  TZELButtonState state = TZELCustomButtonSubControl::CalculateState();
+  if (FDown && state != msbsDisabled) state = msbsPressed;
+  if (FDefault && state == msbsNormal) state = msbsActive;
+  return state;
+}
+
+bool TZELButtonSubControl::IsDialogChar(char16_t ACharacter) {
+  if (ACharacter == 13 && (FDefault || IsFocused())) return true;
+  return TZELCustomButtonSubControl::IsDialogChar(ACharacter);
+}
+
+TZELRect TZELButtonSubControl::ArrowRect() {
+  if (!FHasArrow) return {};
+  if (FPart == msbpDropRight) return FBounds;
+  const int32_t right = FBounds.Right - ZELScaleValue(2 + 5);
+  return {right - ZELScaleValue(7), FBounds.Top, right, FBounds.Bottom};
+}
+
+TZELRect TZELButtonSubControl::ImageRect() { return {}; }  // no image list in this toolkit yet
+
+TZELRect TZELButtonSubControl::TextRect() {
+  TZELRect r = TZELCustomButtonSubControl::FocusRect();
+  if (HasImage()) r.Left = ImageRect().Right + ZELScaleValue(2);
+  if (FHasArrow) r.Right = std::min(r.Right, ArrowRect().Left - ZELScaleValue(2));
+  return FPart == msbpDropRight ? TZELRect{} : r;
+}
+
+void TZELButtonSubControl::DrawTexture(HDC ADC, const TZELRect& ARect, TZELButtonState AState) {
+  Style().DrawTexture(ADC, ARect, FPart, AState);
+}
+
+void TZELButtonSubControl::DrawContent(HDC ADC) {
+  TZELCustomButtonSubControl::DrawContent(ADC);
+  if (!FHasArrow) return;
+  // A filled downward triangle, 7 wide and 3 high, centred in the arrow rectangle.
+  const TZELRect a = ArrowRect();
+  const int32_t w = ZELScaleValue(7), h = ZELScaleValue(3);
+  const int32_t x = a.Left + (RectWidth(a) - w) / 2, y = a.Top + (RectHeight(a) - h) / 2;
+  TZELBrushHandle brush(::CreateSolidBrush(ColorToRGB(TextColor())));
+  for (int32_t row = 0; row < h; ++row) {
+    const int32_t inset = row * w / (2 * h);
+    RECT line{x + inset, y + row, x + w - inset, y + row + 1};
+    ::FillRect(ADC, &line, brush.Get());
+  }
+}
+
+// ---- TZELCheckBoxSubControl
+
+TZELCheckBoxSubControl::TZELCheckBoxSubControl(IZELButtonOwner& AOwner) : TZELCustomButtonSubControl(AOwner) {
+  FAlignment = taLeftJustify;
+}
+
+void TZELCheckBoxSubControl::SetCheckState(TCheckBoxState AValue) {
+  if (FCheckState == AValue) return;
+  FCheckState = AValue;
+  Invalidate();
+}
+
+void TZELCheckBoxSubControl::SetShowCheckMark(bool AValue) {
+  if (FShowCheckMark == AValue) return;
+  FShowCheckMark = AValue;
+  RefreshOwner();
+}
+
+void TZELCheckBoxSubControl::SetWordWrap(bool AValue) {
+  if (FWordWrap == AValue) return;
+  FWordWrap = AValue;
+  RefreshOwner();
+}
+
+TZELRect TZELCheckBoxSubControl::ButtonRect() {
+  if (!FShowCheckMark) return {};
+  const TZELSize frame = TextureSize();
+  const int32_t top = FWordWrap ? FBounds.Top + 1 : FBounds.Top + (RectHeight(FBounds) - frame.Height) / 2;
+  return RectBounds(FBounds.Left, top, frame.Width, frame.Height);
+}
+
+TZELRect TZELCheckBoxSubControl::TextRect() {
+  TZELRect r = FBounds;
+  if (FShowCheckMark) r.Left = ButtonRect().Right + ZELScaleValue(5);
+  r.Bottom -= 1;
+  return r;
+}
+
+void TZELCheckBoxSubControl::Calculate(const TZELRect& ARect, bool AEnabled) {
+  TZELCustomButtonSubControl::Calculate(ARect, AEnabled);
+  TZELScreenDC screen;
+  TZELSelectObject font(screen.Get(), Font().Handle());
+  const TZELRect text = TextRect();
+  RECT r{0, 0, std::max<int32_t>(RectWidth(text), 0), 0};
+  UINT flags = DT_CALCRECT | (FWordWrap ? DT_WORDBREAK : DT_SINGLELINE);
+  if (!FCaption.empty()) ::DrawTextW(screen.Get(), WStr(FCaption), static_cast<int>(FCaption.size()), &r, flags);
+  SIZE line{};
+  ::GetTextExtentPoint32W(screen.Get(), L"Qq", 2, &line);
+  FTextSize = {std::min<int32_t>(r.right - r.left, std::max<int32_t>(RectWidth(text), 0)),
+               std::max<int32_t>(r.bottom - r.top, line.cy)};
+}
+
+int32_t TZELCheckBoxSubControl::GetAutoHeight() {
+  return std::max(FTextSize.Height, TextureSize().Height) + ZELScaleValue(2);
+}
+
+TZELRect TZELCheckBoxSubControl::FocusRect() {
+  const TZELRect text = TextRect();
+  if (RectIsEmpty(text) || FCaption.empty()) {
+    const TZELRect glyph = ButtonRect();
+    return RectIsEmpty(glyph) ? FBounds : glyph;
+  }
+  int32_t left = text.Left;
+  if (FAlignment == taRightJustify) left = text.Right - FTextSize.Width;
+  else if (FAlignment == taCenter) left = text.Left + (RectWidth(text) - FTextSize.Width) / 2;
+  int32_t top = text.Top;
+  if (!FWordWrap) {
+    const int32_t diff = RectHeight(text) - FTextSize.Height;
+    top = text.Top + diff / 2 + (diff % 2 != 0 ? 1 : 0);
+  }
+  const TZELRect f = RectInflate(RectBounds(left, top, FTextSize.Width, FTextSize.Height), 2, 2);
+  return RectIntersect(f, FBounds);
+}
+
+bool TZELCheckBoxSubControl::HitTest(const TZELPoint& APoint) {
+  return RectContains(ButtonRect(), APoint) || RectContains(FocusRect(), APoint);
+}
+
+void TZELCheckBoxSubControl::DrawTexture(HDC ADC, const TZELRect& ARect, TZELButtonState AState) {
+  if (!RectIsEmpty(ARect)) Style().DrawTexture(ADC, ARect, FCheckState, AState);
+}

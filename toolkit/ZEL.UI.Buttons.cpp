@@ -1,0 +1,282 @@
+#include "ZEL.UI.Buttons.h"
+
+#include <algorithm>
+
+#include "ZEL.UI.Forms.h"
+
+// ---- TZELCustomButton
+
+TZELCustomButton::TZELCustomButton(TZELComponent* AOwner) : TZELControl(AOwner) {
+  SetBounds(0, 0, ZELScaleValue(115), ZELScaleValue(25));
+  SetTabStop(true);
+}
+
+TZELCustomButton::~TZELCustomButton() {
+  // The window goes before the sub-controls its painting and input reach.
+  DestroyHandle();
+}
+
+void TZELCustomButton::Initialize() {
+  FStyle = CreateStyle();
+  FSubControl = CreateSubControl();
+  FSubControl->OnClick = [this](TZELCustomButtonSubControl&) { Click(); };
+  FullRefresh();
+}
+
+void TZELCustomButton::SetShowCaption(bool AValue) {
+  if (FShowCaption == AValue) return;
+  FShowCaption = AValue;
+  TextChanged();
+}
+
+void TZELCustomButton::TextChanged() {
+  if (FSubControl) FSubControl->SetCaption(FShowCaption ? Caption() : std::u16string());
+}
+
+void TZELCustomButton::CalculateLayout() {
+  if (FSubControl) FSubControl->Calculate(ClientRect(), IsEnabledInTree());
+}
+
+void TZELCustomButton::FullRefresh() {
+  if (!FSubControl) return;
+  CalculateLayout();
+  AdjustSize();
+  Invalidate();
+}
+
+void TZELCustomButton::FocusChanged(bool AFocused) {
+  if (FSubControl) FSubControl->SetFocused(AFocused);
+}
+
+void TZELCustomButton::Paint(HDC ADC) {
+  for (TZELCustomButtonSubControl* sub : SubControls()) sub->Draw(ADC);
+}
+
+void TZELCustomButton::MouseDown(TMouseButton AButton, TShiftState, const TZELPoint& APoint) {
+  if (FFocusOnClick && AButton == mbLeft && CanFocus() && !Focused()) SetFocus();
+  for (TZELCustomButtonSubControl* sub : SubControls()) sub->MouseDown(AButton, APoint);
+}
+
+void TZELCustomButton::MouseMove(TShiftState, const TZELPoint& APoint) {
+  for (TZELCustomButtonSubControl* sub : SubControls()) sub->MouseMove(APoint);
+}
+
+void TZELCustomButton::MouseUp(TMouseButton AButton, TShiftState, const TZELPoint& APoint) {
+  for (TZELCustomButtonSubControl* sub : SubControls()) sub->MouseUp(AButton, APoint);
+}
+
+void TZELCustomButton::MouseLeave() {
+  for (TZELCustomButtonSubControl* sub : SubControls()) {
+    sub->MouseMove({-1, -1});
+    sub->Invalidate();
+  }
+}
+
+void TZELCustomButton::KeyDown(uint16_t& AKey, TShiftState AShift) { FSubControl->KeyDown(AKey, AShift); }
+
+void TZELCustomButton::KeyUp(uint16_t& AKey, TShiftState AShift) { FSubControl->KeyUp(AKey, AShift); }
+
+bool TZELCustomButton::DialogChar(char16_t ACharacter) {
+  return IsEnabledInTree() && FSubControl->DialogChar(ACharacter);
+}
+
+HCURSOR TZELCustomButton::Cursor(const TZELPoint&) { return ::LoadCursorW(nullptr, IDC_HAND); }
+
+// ---- TZELButton
+
+TZELButton::TZELButton(TZELComponent* AOwner) : TZELCustomButton(AOwner) {
+  Initialize();
+  FDropDownSubControl = std::make_unique<TZELButtonSubControl>(*this);
+  FDropDownSubControl->SetPart(msbpDropRight);
+  FDropDownSubControl->SetHasArrow(true);
+  FDropDownSubControl->OnClick = [this](TZELCustomButtonSubControl&) {
+    if (OnDropDownClick)
+      OnDropDownClick(*this);
+    else
+      ShowDropDownMenu();
+  };
+  CalculateLayout();
+}
+
+TZELButton::~TZELButton() {
+  ZELDefaultButtonsController().Unregister(*this);
+  DestroyHandle();
+}
+
+std::unique_ptr<TZELStyleButton> TZELButton::CreateStyle() { return std::make_unique<TZELStyleButton>(); }
+
+std::unique_ptr<TZELCustomButtonSubControl> TZELButton::CreateSubControl() {
+  return std::make_unique<TZELButtonSubControl>(*this);
+}
+
+std::vector<TZELCustomButtonSubControl*> TZELButton::SubControls() {
+  if (FKind == sbkDropDownButton && FDropDownSubControl) return {&MainSubControl(), FDropDownSubControl.get()};
+  return {&MainSubControl()};
+}
+
+void TZELButton::SetDefault(bool AValue) {
+  if (FDefault == AValue) return;
+  FDefault = AValue;
+  if (AValue)
+    ZELDefaultButtonsController().Register(*this);
+  else {
+    ZELDefaultButtonsController().Unregister(*this);
+    MainSubControl().SetDefault(false);
+  }
+}
+
+void TZELButton::SetKind(TZELButtonKind AValue) {
+  if (FKind == AValue) return;
+  FKind = AValue;
+  FullRefresh();
+}
+
+void TZELButton::CalculateLayout() {
+  if (!FDropDownSubControl) {
+    TZELCustomButton::CalculateLayout();
+    return;
+  }
+  const TZELRect client = ClientRect();
+  const bool enabled = IsEnabledInTree();
+  TZELButtonSubControl& main = MainSubControl();
+  main.SetHasArrow(FKind == sbkDropDown);
+  main.SetPart(FKind == sbkDropDownButton ? msbpDropMain : msbpButton);
+  if (FKind == sbkDropDownButton) {
+    const int32_t strip = std::min(FDropDownSubControl->TextureSize().Width, RectWidth(client));
+    main.Calculate({client.Left, client.Top, client.Right - strip, client.Bottom}, enabled);
+    FDropDownSubControl->Calculate({client.Right - strip, client.Top, client.Right, client.Bottom}, enabled);
+  } else {
+    main.Calculate(client, enabled);
+    FDropDownSubControl->Calculate({client.Right, client.Top, client.Right, client.Bottom}, enabled);
+  }
+}
+
+void TZELButton::FocusChanged(bool AFocused) {
+  TZELCustomButton::FocusChanged(AFocused);
+  if (FDropDownSubControl) FDropDownSubControl->SetFocused(false);
+  TZELDefaultButtonsController& controller = ZELDefaultButtonsController();
+  if (AFocused)
+    controller.SetFocusedButton(this);
+  else if (controller.FocusedButton() == this)
+    controller.SetFocusedButton(nullptr);
+}
+
+void TZELButton::Click() {
+  if (!IsEnabledInTree()) return;
+  if (OnClick || FModalResult != 0)
+    TZELControl::Click();
+  else
+    ShowDropDownMenu();
+  if (FModalResult != 0)
+    if (TZELForm* form = ParentForm()) form->SetModalResult(FModalResult);
+}
+
+void TZELButton::KeyDown(uint16_t& AKey, TShiftState AShift) {
+  const bool dropKey = (AKey == VK_F4 && (AShift & (ssShift | ssAlt | ssCtrl)) == 0) ||
+                       (AKey == VK_DOWN && (AShift & (ssShift | ssAlt | ssCtrl)) == ssAlt);
+  if (FKind == sbkDropDownButton && dropKey) {
+    FDropDownSubControl->SetPressed(true);
+    return;
+  }
+  TZELCustomButton::KeyDown(AKey, AShift);
+}
+
+void TZELButton::KeyUp(uint16_t& AKey, TShiftState AShift) {
+  if (FKind == sbkDropDownButton && FDropDownSubControl->IsPressed() && (AKey == VK_F4 || AKey == VK_DOWN)) {
+    FDropDownSubControl->SetPressed(false);
+    if (FDropDownSubControl->OnClick) FDropDownSubControl->OnClick(*FDropDownSubControl);
+    return;
+  }
+  TZELCustomButton::KeyUp(AKey, AShift);
+}
+
+// ---- check and radio boxes
+
+TZELCustomCheckBox::TZELCustomCheckBox(TZELComponent* AOwner) : TZELCustomButton(AOwner) {}
+
+std::unique_ptr<TZELCustomButtonSubControl> TZELCustomCheckBox::CreateSubControl() {
+  return std::make_unique<TZELCheckBoxSubControl>(*this);
+}
+
+void TZELCustomCheckBox::SetAutoSize(bool AValue) {
+  if (FAutoSize == AValue) return;
+  FAutoSize = AValue;
+  FullRefresh();
+}
+
+void TZELCustomCheckBox::SetShowCheckMark(bool AValue) {
+  CheckSubControl().SetShowCheckMark(AValue);
+  SetTabStop(AValue);
+  SetFocusOnClick(AValue);
+}
+
+void TZELCustomCheckBox::AdjustSize() {
+  if (!FAutoSize) return;
+  const int32_t height = CheckSubControl().GetAutoHeight();
+  if (height != Height()) SetHeight(height);
+}
+
+void TZELCustomCheckBox::SetStateWithNotify(bool AChecked) {
+  SetCheckedValue(AChecked);
+  TZELControl::Click();
+}
+
+void TZELCustomCheckBox::Click() {
+  if (ShowCheckMark()) ToggleState();
+  TZELControl::Click();
+}
+
+HCURSOR TZELCustomCheckBox::Cursor(const TZELPoint& APoint) {
+  return ShowCheckMark() ? TZELCustomButton::Cursor(APoint) : ::LoadCursorW(nullptr, IDC_ARROW);
+}
+
+TZELCheckBox::TZELCheckBox(TZELComponent* AOwner) : TZELCustomCheckBox(AOwner) { Initialize(); }
+
+std::unique_ptr<TZELStyleButton> TZELCheckBox::CreateStyle() { return std::make_unique<TZELStyleCheckBox>(); }
+
+TZELRadioBox::TZELRadioBox(TZELComponent* AOwner) : TZELCustomCheckBox(AOwner) { Initialize(); }
+
+std::unique_ptr<TZELStyleButton> TZELRadioBox::CreateStyle() { return std::make_unique<TZELStyleRadioBox>(); }
+
+void TZELRadioBox::SetCheckedValue(bool AValue) {
+  if (!AValue || Checked()) return;
+  if (TZELControl* parent = Parent())
+    for (int32_t i = 0; i < parent->ControlCount(); ++i)
+      if (auto* other = dynamic_cast<TZELRadioBox*>(parent->Controls(i)); other && other != this)
+        other->CheckSubControl().SetChecked(false);
+  CheckSubControl().SetChecked(true);
+}
+
+// ---- default buttons
+
+TZELDefaultButtonsController& ZELDefaultButtonsController() {
+  static TZELDefaultButtonsController controller;
+  return controller;
+}
+
+void TZELDefaultButtonsController::Register(TZELButton& AButton) {
+  if (std::find(FButtons.begin(), FButtons.end(), &AButton) == FButtons.end()) FButtons.push_back(&AButton);
+  Update();
+}
+
+void TZELDefaultButtonsController::Unregister(TZELButton& AButton) {
+  std::erase(FButtons, &AButton);
+  if (FFocusedButton == &AButton) FFocusedButton = nullptr;
+  Update();
+}
+
+void TZELDefaultButtonsController::SetFocusedButton(TZELButton* AValue) {
+  if (FFocusedButton == AValue) return;
+  FFocusedButton = AValue;
+  Update();
+}
+
+void TZELDefaultButtonsController::Update() {
+  // A form's default button looks default and takes Enter only while no button of that
+  // form has the focus.
+  TZELForm* focusedForm = FFocusedButton ? FFocusedButton->ParentForm() : nullptr;
+  for (TZELButton* b : FButtons) {
+    const bool sameForm = FFocusedButton && b->ParentForm() == focusedForm;
+    b->MainSubControl().SetDefault(!sameForm);
+  }
+}

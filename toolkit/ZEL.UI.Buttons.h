@@ -1,0 +1,171 @@
+// ZEL.UI.Buttons: push buttons, check boxes and radio boxes, hosting the sub-controls of
+// ZEL.UI.Buttons.SubControls, and the process-wide controller of default buttons (the
+// default look and Enter belong to a form's default button only while no button of that
+// form has the focus). Windows only.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "ZEL.UI.Buttons.SubControls.h"
+
+class TZELCustomButton : public TZELControl, public IZELButtonOwner {
+public:
+  explicit TZELCustomButton(TZELComponent* AOwner = nullptr);
+  ~TZELCustomButton() override;
+
+  TAlignment Alignment() { return SubControl().Alignment(); }
+  void SetAlignment(TAlignment AValue) { SubControl().SetAlignment(AValue); }
+  bool ShowCaption() const noexcept { return FShowCaption; }
+  void SetShowCaption(bool AValue);
+  // Whether a mouse press focuses the control.
+  bool FocusOnClick() const noexcept { return FFocusOnClick; }
+  void SetFocusOnClick(bool AValue) { FFocusOnClick = AValue; }
+  TZELStyleButton& Style() { return *FStyle; }
+  void SetStyle(const TZELStyleButton& AValue) { FStyle->Assign(AValue); }
+  TZELCustomButtonSubControl& SubControl() { return *FSubControl; }
+  // Layout, automatic size, repaint.
+  void FullRefresh();
+
+  // IZELButtonOwner
+  void ButtonOwnerInvalidate(const TZELRect& ARect) override { InvalidateRect(ARect); }
+  void ButtonOwnerFullRefresh() override { FullRefresh(); }
+  TZELFont& ButtonOwnerFont() override { return Font(); }
+  TZELStyleButton& ButtonOwnerStyle() override { return *FStyle; }
+  TZELControl* ButtonOwnerControl() override { return this; }
+
+  void MouseDown(TMouseButton AButton, TShiftState AShift, const TZELPoint& APoint) override;
+  void MouseMove(TShiftState AShift, const TZELPoint& APoint) override;
+  void MouseUp(TMouseButton AButton, TShiftState AShift, const TZELPoint& APoint) override;
+  void MouseLeave() override;
+  void KeyDown(uint16_t& AKey, TShiftState AShift) override;
+  void KeyUp(uint16_t& AKey, TShiftState AShift) override;
+  bool DialogChar(char16_t ACharacter) override;
+  HCURSOR Cursor(const TZELPoint& APoint) override;
+
+protected:
+  // Made once by the constructor of the final class (virtual calls reach it only then).
+  void Initialize();
+  virtual std::unique_ptr<TZELStyleButton> CreateStyle() = 0;
+  virtual std::unique_ptr<TZELCustomButtonSubControl> CreateSubControl() = 0;
+  virtual void CalculateLayout();
+  virtual void AdjustSize() {}
+  void Paint(HDC ADC) override;
+  bool Transparent() const override { return FSubControl && FSubControl->Transparent(); }
+  void BoundsChanged() override { CalculateLayout(); }
+  void EnabledChanged() override { FullRefresh(); }
+  void TextChanged() override;
+  void FontChanged() override { FullRefresh(); }
+  void FocusChanged(bool AFocused) override;
+  // The sub-controls input goes to, besides the main one.
+  virtual std::vector<TZELCustomButtonSubControl*> SubControls() { return {FSubControl.get()}; }
+
+private:
+  bool FShowCaption = true;
+  bool FFocusOnClick = true;
+  std::unique_ptr<TZELStyleButton> FStyle;
+  std::unique_ptr<TZELCustomButtonSubControl> FSubControl;
+};
+
+class TZELButton : public TZELCustomButton {
+public:
+  explicit TZELButton(TZELComponent* AOwner = nullptr);
+  ~TZELButton() override;
+
+  bool Default() const noexcept { return FDefault; }
+  void SetDefault(bool AValue);
+  bool Down() { return MainSubControl().Down(); }
+  void SetDown(bool AValue) { MainSubControl().SetDown(AValue); }
+  TZELButtonKind Kind() const noexcept { return FKind; }
+  void SetKind(TZELButtonKind AValue);
+  int32_t ModalResult() const noexcept { return FModalResult; }
+  void SetModalResult(int32_t AValue) { FModalResult = AValue; }
+  TZELButtonSubControl& MainSubControl() { return static_cast<TZELButtonSubControl&>(SubControl()); }
+  TZELButtonSubControl& DropDownSubControl() { return *FDropDownSubControl; }
+  std::function<void(TZELButton&)> OnDropDownClick;
+  // Opens the drop-down menu; the toolkit has no menus yet, so only OnDropDownClick acts.
+  void ShowDropDownMenu() {}
+
+  void Click() override;
+  void KeyDown(uint16_t& AKey, TShiftState AShift) override;
+  void KeyUp(uint16_t& AKey, TShiftState AShift) override;
+
+protected:
+  std::unique_ptr<TZELStyleButton> CreateStyle() override;
+  std::unique_ptr<TZELCustomButtonSubControl> CreateSubControl() override;
+  void CalculateLayout() override;
+  void FocusChanged(bool AFocused) override;
+  std::vector<TZELCustomButtonSubControl*> SubControls() override;
+
+private:
+  bool FDefault = false;
+  std::unique_ptr<TZELButtonSubControl> FDropDownSubControl;
+  TZELButtonKind FKind = sbkNormal;
+  int32_t FModalResult = 0;
+};
+
+class TZELCustomCheckBox : public TZELCustomButton {
+public:
+  explicit TZELCustomCheckBox(TZELComponent* AOwner = nullptr);
+
+  bool AutoSize() const noexcept { return FAutoSize; }
+  void SetAutoSize(bool AValue);
+  bool ShowCheckMark() { return CheckSubControl().ShowCheckMark(); }
+  void SetShowCheckMark(bool AValue);
+  bool WordWrap() { return CheckSubControl().WordWrap(); }
+  void SetWordWrap(bool AValue) { CheckSubControl().SetWordWrap(AValue); }
+  bool Checked() { return CheckSubControl().Checked(); }
+  TZELCheckBoxSubControl& CheckSubControl() { return static_cast<TZELCheckBoxSubControl&>(SubControl()); }
+  void ToggleState() { SetCheckedValue(!Checked()); }
+  void SetStateWithNotify(bool AChecked);
+
+  void Click() override;
+  bool HitTest(const TZELPoint& APoint) override { return CheckSubControl().HitTest(APoint); }
+  HCURSOR Cursor(const TZELPoint& APoint) override;
+
+protected:
+  virtual void SetCheckedValue(bool AValue) { CheckSubControl().SetChecked(AValue); }
+  std::unique_ptr<TZELCustomButtonSubControl> CreateSubControl() override;
+  void AdjustSize() override;
+
+private:
+  bool FAutoSize = true;
+};
+
+class TZELCheckBox : public TZELCustomCheckBox {
+public:
+  explicit TZELCheckBox(TZELComponent* AOwner = nullptr);
+  void SetChecked(bool AValue) { SetCheckedValue(AValue); }
+  TCheckBoxState State() { return CheckSubControl().CheckState(); }
+  void SetState(TCheckBoxState AValue) { CheckSubControl().SetCheckState(AValue); }
+
+protected:
+  std::unique_ptr<TZELStyleButton> CreateStyle() override;
+};
+
+class TZELRadioBox : public TZELCustomCheckBox {
+public:
+  explicit TZELRadioBox(TZELComponent* AOwner = nullptr);
+  // Checking unchecks every other radio box of the same parent; false does nothing.
+  void SetChecked(bool AValue) { SetCheckedValue(AValue); }
+
+protected:
+  std::unique_ptr<TZELStyleButton> CreateStyle() override;
+  void SetCheckedValue(bool AValue) override;
+};
+
+class TZELDefaultButtonsController {
+public:
+  void Register(TZELButton& AButton);
+  void Unregister(TZELButton& AButton);
+  TZELButton* FocusedButton() const noexcept { return FFocusedButton; }
+  void SetFocusedButton(TZELButton* AValue);
+
+private:
+  void Update();
+
+  std::vector<TZELButton*> FButtons;
+  TZELButton* FFocusedButton = nullptr;
+};
+
+TZELDefaultButtonsController& ZELDefaultButtonsController();
