@@ -165,3 +165,9 @@ packed_xz=$(size_of "$bench/corpus.lzma")
 printf '%-22s %14s %14s %10s\n' "packed size (bytes)" "$packed_ours" "$packed_xz" "$(ratio "$packed_ours" "$packed_xz")"
 printf 'peak memory reading the package (orvu-pack list): %s (xz -d: %s)\n' "$(mib "$rss_read")" "$(mib "$rss_xz_read")"
 printf 'peak memory writing a package of one 2 KB member (orvu-pack create): %s\n' "$(mib "$rss_write")"
+
+# What the encoder allocates for that small package: with the dictionary sized to the input
+# (what orvu-pack and the installer do) and with the full announced 64 MiB.
+cc -O2 -o "$bench/encoder-memory" "$root/scripts/bench-encoder-memory.c" -llzma
+printf 'encoder allocation for a 2 KB package: %s with the dictionary sized to the input, %s with the full 64 MiB\n' \
+  "$("$bench/encoder-memory" 4096)" "$("$bench/encoder-memory" 67108864)"

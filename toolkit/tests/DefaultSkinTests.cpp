@@ -54,23 +54,23 @@ const TextureSpec kTextures[] = {
 TEST(DefaultSkin, EveryTextureHasItsGeometry) {
   TZELStyleSource& skin = ZELDefaultStyleSource();
   EXPECT_EQ(skin.Name(), u"RootStyle");
-  for (const auto& spec : kTextures) {
-    const std::string name = Utf8(ZELStyleKindInfo(spec.Kind).SourceProperty) + " texture " + std::to_string(spec.Index);
-    TZELSkinImage* image = skin.StyleByKind(spec.Kind).GetTexture(spec.Index).Image();
+  for (const auto& expected : kTextures) {
+    const std::string name = Utf8(ZELStyleKindInfo(expected.Kind).SourceProperty) + " texture " + std::to_string(expected.Index);
+    TZELSkinImage* image = skin.StyleByKind(expected.Kind).GetTexture(expected.Index).Image();
     ASSERT_NE(image, nullptr) << name;
-    EXPECT_EQ(image->Width(), spec.Width) << name;
-    EXPECT_EQ(image->Height(), spec.Height) << name;
-    EXPECT_EQ(image->FrameCount(), spec.Frames) << name;
-    EXPECT_EQ(image->Layout(), spec.Vertical ? ilVertical : ilHorizontal) << name;
-    EXPECT_EQ(image->Margins(), spec.Margins) << name;
-    EXPECT_EQ(image->ContentOffsets(), spec.ContentOffsets) << name;
-    EXPECT_EQ(image->StretchMode(), spec.Stretch) << name;
+    EXPECT_EQ(image->Width(), expected.Width) << name;
+    EXPECT_EQ(image->Height(), expected.Height) << name;
+    EXPECT_EQ(image->FrameCount(), expected.Frames) << name;
+    EXPECT_EQ(image->Layout(), expected.Vertical ? ilVertical : ilHorizontal) << name;
+    EXPECT_EQ(image->Margins(), expected.Margins) << name;
+    EXPECT_EQ(image->ContentOffsets(), expected.ContentOffsets) << name;
+    EXPECT_EQ(image->StretchMode(), expected.Stretch) << name;
     // Pictures "with alpha" have some transparency; the others are opaque in every frame.
-    EXPECT_EQ(image->HasAlpha(), spec.Alpha) << name;
-    for (int i = 0; i < spec.Frames; ++i) {
+    EXPECT_EQ(image->HasAlpha(), expected.Alpha) << name;
+    for (int i = 0; i < expected.Frames; ++i) {
       const TZELSkinImageBitsState state = image->FrameInfo(i);
       EXPECT_NE(state, ibsNull) << name << " frame " << i << " is empty";
-      if (!spec.Alpha) {
+      if (!expected.Alpha) {
         EXPECT_EQ(state, ibsOpaque) << name << " frame " << i;
       }
     }
@@ -116,9 +116,9 @@ const ColorSpec kColors[] = {
 
 TEST(DefaultSkin, EveryColourHasItsValue) {
   TZELStyleSource& skin = ZELDefaultStyleSource();
-  for (const auto& spec : kColors) {
-    EXPECT_EQ(skin.StyleByKind(spec.Kind).GetColor(spec.Index), spec.Color)
-        << Utf8(ZELStyleKindInfo(spec.Kind).SourceProperty) << " colour " << spec.Index;
+  for (const auto& expected : kColors) {
+    EXPECT_EQ(skin.StyleByKind(expected.Kind).GetColor(expected.Index), expected.Color)
+        << Utf8(ZELStyleKindInfo(expected.Kind).SourceProperty) << " colour " << expected.Index;
   }
 }
 
