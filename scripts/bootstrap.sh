@@ -49,8 +49,7 @@ if [ ! -f "$prefix/lib/liblzma.a" ]; then
   (cd "$deps/src" && rm -rf xz-utils-* && apt-get source -qq xz-utils >/dev/null 2>&1)
   xzsrc=$(find "$deps/src" -maxdepth 1 -type d -name 'xz-utils-*' | head -n1)
   cmake -S "$xzsrc" -B "$deps/build-xz" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DENABLE_NLS=OFF >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
   cmake --build "$deps/build-xz" --target liblzma >/dev/null
   cmake --install "$deps/build-xz" --component liblzma_Development >/dev/null 2>&1 ||
     cmake --install "$deps/build-xz" >/dev/null
