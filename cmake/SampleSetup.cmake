@@ -6,8 +6,9 @@
 # their targets are called:
 #   ORVU.exe           -> member "ORVU.exe" of setup.dat
 #   orvu_menu32.dll    -> member "System\orvu_menu32.dll" of setup.dat
-#   orvu_menu64.dll    -> member "System\orvu_menu64.dll" of setup.dat (else a copy of
-#                         the 32-bit library)
+#   orvu_menu64.dll    -> member "System\orvu_menu64.dll" of setup.dat (the file of the
+#                         custom target standin_orvu_menu64 when the 64-bit compiler made
+#                         it, else a copy of the 32-bit library)
 #   downloader.exe     -> member "downloader.exe" of the SETUP resource
 # A program without a target yet is simply left out, so the build works before the
 # stand-ins exist; Install.xml then names members that the package lacks, which the
@@ -61,16 +62,16 @@ function(orvu_target_file_name target out)
 endfunction()
 
 orvu_collect_targets("${CMAKE_SOURCE_DIR}" all_targets)
-set(sample_standins "")      # target;member pairs for setup.dat
+set(sample_standins "")      # member;target;file triples for setup.dat
 foreach(target IN LISTS all_targets)
   orvu_target_file_name(${target} file_name)
   string(TOLOWER "${file_name}" file_name)
   if(file_name STREQUAL "orvu.exe")
-    list(APPEND sample_standins ${target} "ORVU.exe")
+    list(APPEND sample_standins "ORVU.exe" ${target} "$<TARGET_FILE:${target}>")
   elseif(file_name STREQUAL "orvu_menu32.dll")
-    list(APPEND sample_standins ${target} "System/orvu_menu32.dll")
+    list(APPEND sample_standins "System/orvu_menu32.dll" ${target} "$<TARGET_FILE:${target}>")
   elseif(file_name STREQUAL "orvu_menu64.dll")
-    list(APPEND sample_standins ${target} "System/orvu_menu64.dll")
+    list(APPEND sample_standins "System/orvu_menu64.dll" ${target} "$<TARGET_FILE:${target}>")
   elseif(file_name STREQUAL "downloader.exe")
     # The partner's program travels in the setup data (SETUP resource).
     set_property(TARGET setup APPEND PROPERTY ORVU_SETUP_MEMBERS "downloader.exe=$<TARGET_FILE:${target}>")
@@ -80,14 +81,20 @@ foreach(target IN LISTS all_targets)
   endif()
 endforeach()
 
-# Without a 64-bit build of the menu library (the Windows tree has no x86-64 compiler) the
-# 32-bit stand-in takes its place, so that the member Install.xml names exists.
+# The 64-bit menu library needs the x86-64 compiler: stand-ins/ builds it with a custom
+# command when that compiler exists, as orvu_menu64.dll in its binary folder. Without it
+# the 32-bit library takes its place, so that the member Install.xml names exists.
 list(FIND sample_standins "System/orvu_menu64.dll" menu64)
+if(menu64 EQUAL -1 AND TARGET standin_orvu_menu64)
+  get_target_property(menu64_dir standin_orvu_menu64 BINARY_DIR)
+  list(APPEND sample_standins "System/orvu_menu64.dll" standin_orvu_menu64 "${menu64_dir}/orvu_menu64.dll")
+  set(menu64 0)
+endif()
 list(FIND sample_standins "System/orvu_menu32.dll" menu32)
 if(menu64 EQUAL -1 AND NOT menu32 EQUAL -1)
-  math(EXPR menu32_target "${menu32} - 1")
-  list(GET sample_standins ${menu32_target} menu32_target)
-  list(APPEND sample_standins ${menu32_target} "System/orvu_menu64.dll")
+  math(EXPR menu32_next "${menu32} + 1")
+  list(SUBLIST sample_standins ${menu32_next} 2 menu32_build)
+  list(APPEND sample_standins "System/orvu_menu64.dll" ${menu32_build})
 endif()
 
 # The product tree: the generated files, then the stand-in programs copied in.
@@ -106,9 +113,9 @@ set(sample_generator "${CMAKE_SOURCE_DIR}/setup-data/product/make-sample-product
 set(copy_commands "")
 set(copy_depends "")
 while(sample_standins)
-  list(POP_FRONT sample_standins target member)
-  list(APPEND copy_commands COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:${target}>" "${sample_tree}/${member}")
-  list(APPEND copy_depends ${target} "$<TARGET_FILE:${target}>")
+  list(POP_FRONT sample_standins member target file)
+  list(APPEND copy_commands COMMAND ${CMAKE_COMMAND} -E copy "${file}" "${sample_tree}/${member}")
+  list(APPEND copy_depends ${target} "${file}")
   message(STATUS "Sample setup: ${member} from target ${target}")
 endwhile()
 

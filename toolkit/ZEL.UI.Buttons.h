@@ -52,7 +52,10 @@ protected:
   virtual void AdjustSize() {}
   void Paint(HDC ADC) override;
   bool Transparent() const override { return FSubControl && FSubControl->Transparent(); }
-  void BoundsChanged() override { CalculateLayout(); }
+  void BoundsChanged() override {
+    CalculateLayout();
+    AdjustSize();
+  }
   void EnabledChanged() override { FullRefresh(); }
   void TextChanged() override;
   void FontChanged() override { FullRefresh(); }

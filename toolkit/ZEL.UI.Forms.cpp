@@ -392,9 +392,13 @@ void TZELForm::RefreshStayOnTop() {
   if (!HandleAllocated() || FDestroying) return;
   const bool want = WantsTopmost();
   const bool now = (::GetWindowLongPtrW(Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
-  if (want == now) return;
+  if (want == now || FRefreshingTopmost) return;
+  // The move changes the window's position, which asks for a refresh again; the system may
+  // also refuse (a window owned by a topmost window is topmost itself): one attempt only.
+  FRefreshingTopmost = true;
   ::SetWindowPos(Handle(), want ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  FRefreshingTopmost = false;
 }
 
 void TZELForm::RefreshAllStayOnTop() {

@@ -108,6 +108,7 @@ private:
   HWND FOwnerHandle = nullptr;
   bool FDestroying = false;
   bool FModal = false;
+  bool FRefreshingTopmost = false;
   int32_t FModalResult = mrNone;
   TFormStyle FFormStyle = fsNormal;
   TFormBorderStyle FBorderStyle = bsSizeable;

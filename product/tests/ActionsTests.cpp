@@ -9,6 +9,7 @@
 #include "ProductTestSupport.h"
 #include "ZEL.FileFormats.INI.h"
 #include "ZEL.Utils.Shell.h"
+#include "ZEL.Utils.UserAccounts.h"
 #include "ZEL.Win32.h"
 #include "ZipReader.h"
 #include "uInstaller.Engine.Helpers.h"
@@ -46,6 +47,24 @@ const std::string PlayerComponents =
 
 TPackageFiles PlayerFiles() {
   return {{u"ORVU.exe", StandInPlayer()}, {u"core.dll", "CORE 4.10"}, {u"Help.chm", "HELP"}};
+}
+
+TEST_F(Actions_, ProfileFoldersFollowTheVersion) {
+  auto installer = MakePlayerInstaller(u"/AUTO=\"" + FFolder.Path() + u"Player\"", {});
+  const TZELUserAccountInfo bob(u"Bob", u"", u"C:\\Users\\Bob", u"C:\\Users\\Bob\\AppData\\Roaming");
+  const struct {
+    const TZELUserAccountInfo* Account;
+    int32_t Version;
+    std::string Path;
+  } cases[] = {
+      {&bob, 4010, "C:\\Users\\Bob\\AppData\\Roaming\\ORVU\\"},
+      {&bob, 4000, "C:\\Users\\Bob\\AppData\\Roaming\\ORVU\\"},
+      {&bob, 3999, "C:\\Users\\Bob\\AppData\\Roaming\\ORVU3\\"},
+      {&bob, 0, "C:\\Users\\Bob\\AppData\\Roaming\\ORVU3\\"},
+      {nullptr, 3600, U8(FFolder.Path()) + "Player\\Profile\\"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(U8(TInstallerProfileHelper::GetProfilePath(c.Account, c.Version)), c.Path) << c.Version;
 }
 
 TEST_F(Actions_, PortableUpdateFromThePreviousMajorVersion) {

@@ -162,7 +162,7 @@ TEST_F(ButtonTest, ModalResultEndsTheModalForm) {
 TEST_F(ButtonTest, LeavingAHoveredButtonFadesButLeavingAPressedOneDoesNot) {
   MouseMove(Button, 5, 5);
   MouseLeave(Button);
-  EXPECT_EQ(Button.SubControl().State(), msbsNormal);
+  EXPECT_EQ(Button.SubControl().State(), msbsActive);  // it has the focus
   EXPECT_TRUE(Button.SubControl().IsAnimating());
   // The running fade paints without failing.
   drawtest::TSurface surface(115, 25);

@@ -134,6 +134,9 @@ TEST(FormTest, WheelGoesToTheControlUnderThePointer) {
 
 TEST(FormTest, StayOnTopFormDropsBehindWhileAModalFormIsOpen) {
   const auto topmost = [](TZELForm& F) { return (::GetWindowLongW(F.Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+  // Both windows are owned by the main form, as in the application.
+  TShownForm main;
+  main.ShowNow();
   TShownForm palette;
   palette.ShowNow();
   palette.SetStayOnTop(true);
