@@ -115,15 +115,6 @@ bool PaintFade(HDC ADC, TFade& AFade, const TZELRect& ARect) {
   return true;
 }
 
-int ScreenDpi() {
-  static const int dpi = [] {
-    TZELScreenDC dc;
-    const int v = dc.Get() ? ::GetDeviceCaps(dc.Get(), LOGPIXELSX) : 96;
-    return v > 0 ? v : 96;
-  }();
-  return dpi;
-}
-
 // The accelerator of a caption: the character after a single "&" ("&&" is an ampersand).
 char16_t AcceleratorOf(const std::u16string& ACaption) {
   for (size_t i = 0; i + 1 < ACaption.size(); ++i) {
@@ -139,8 +130,6 @@ char16_t UpperChar(char16_t C) {
 }
 
 }  // namespace
-
-int32_t ZELScaleValue(int32_t AValue) { return ::MulDiv(AValue, ScreenDpi(), 96); }
 
 // ---- TZELCustomButtonSubControl
 

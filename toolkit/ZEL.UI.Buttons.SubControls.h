@@ -22,9 +22,6 @@ enum TCheckBoxState : uint8_t { cbUnchecked, cbChecked, cbGrayed };
 
 class TZELImageList;
 
-// Pixels at 96 dots per inch on the screen's resolution.
-int32_t ZELScaleValue(int32_t AValue);
-
 class IZELButtonOwner {
 public:
   virtual ~IZELButtonOwner() = default;

@@ -44,6 +44,15 @@ TShiftState MouseShift(WPARAM AWParam) {
 
 }  // namespace
 
+int32_t ZELScaleValue(int32_t AValue) {
+  static const int dpi = [] {
+    TZELScreenDC dc;
+    const int v = dc.Get() ? ::GetDeviceCaps(dc.Get(), LOGPIXELSX) : 96;
+    return v > 0 ? v : 96;
+  }();
+  return ::MulDiv(AValue, dpi, 96);
+}
+
 TShiftState ZELKeyboardShiftState() {
   TShiftState s = 0;
   if (::GetKeyState(VK_SHIFT) < 0) s |= ssShift;

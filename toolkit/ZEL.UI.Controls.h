@@ -58,6 +58,9 @@ enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
 // parameters, to the control under the pointer; a control that used the wheel answers 1.
 constexpr UINT ZEL_WM_MOUSEWHEEL = WM_APP + 0x0E00;
 
+// A distance in pixels at 96 dots per inch, scaled to the screen's resolution.
+int32_t ZELScaleValue(int32_t AValue);
+
 // The modifier keys held now.
 TShiftState ZELKeyboardShiftState();
 

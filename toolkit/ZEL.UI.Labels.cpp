@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "ZEL.UI.Buttons.SubControls.h"  // ZELScaleValue
 
 namespace {
 

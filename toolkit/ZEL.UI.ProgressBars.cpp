@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "ZEL.UI.Buttons.SubControls.h"  // ZELScaleValue
 
 namespace {
 
@@ -69,7 +68,9 @@ std::vector<TZELRect> TZELProgressBar::FilledRects() const {
   const TZELRect content = ContentRect();
   if (FWaitingMode) {
     const int32_t width = Width();
-    const int32_t block = static_cast<int32_t>(std::trunc(0.3 * width));
+    // 30 % of the width, in integers: 0.3 has no exact binary form, and 0.3 x 200 in
+    // doubles truncates to 59.
+    const int32_t block = width * 3 / 10;
     const int32_t left = FAnimPosition - block / 2, right = FAnimPosition + block / 2;
     std::vector<TZELRect> rects{{left, content.Top, right, content.Bottom}};
     // The part that runs past one end comes in at the other.

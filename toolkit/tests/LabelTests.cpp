@@ -108,8 +108,8 @@ TEST(LabelTest, WordWrappedBodyKeepsItsSizeAndAutoSizeShrinksToTheText) {
   TZELLabel body(&form);
   body.SetParent(&form);
   body.SetBounds(0, 0, 120, 80);
-  body.SetAutoSize(true);
   body.Style().SetWordWrap(true);
+  body.SetAutoSize(true);
   body.SetAlignmentVert(taAlignTop);
   body.SetCaption(u"A body text that is long enough to need several lines here.");
   EXPECT_EQ(body.BoundsRect(), (TZELRect{0, 0, 120, 80}));

@@ -1,0 +1,205 @@
+// The controls gallery: every toolkit control of the default skin in each of its states,
+// on one toolkit form (scripts/gallery-screenshot.sh saves docs/images/controls.png).
+//   controls-gallery.exe [--seconds N]   closes itself after N seconds
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ZEL.UI.Application.h"
+#include "ZEL.UI.Buttons.h"
+#include "ZEL.UI.Forms.h"
+#include "ZEL.UI.Labels.h"
+#include "ZEL.UI.ProgressBars.h"
+#include "ZEL.UI.ScrollBar.h"
+
+namespace {
+
+constexpr wchar_t kTitle[] = L"ORVU controls gallery";
+
+class TGalleryForm : public TZELForm {
+public:
+  TGalleryForm() {
+    SetCaption(U16(kTitle));
+    SetBorderStyle(bsSingle);
+    SetClientSize(900, 600);
+    Build();
+  }
+  ~TGalleryForm() override {
+    // The controls go before the form's window.
+    FControlsOwned.clear();
+  }
+
+private:
+  template <typename T>
+  T& Add(TZELControl& AParent, int ALeft, int ATop, int AWidth, int AHeight, const std::u16string& ACaption = u"") {
+    auto control = std::make_unique<T>(this);
+    T& ref = *control;
+    ref.SetParent(&AParent);
+    ref.SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (!ACaption.empty()) ref.SetCaption(ACaption);
+    FControlsOwned.push_back(std::move(control));
+    return ref;
+  }
+
+  TZELLabel& Heading(int ALeft, int ATop, const std::u16string& AText) {
+    auto& label = Add<TZELLabel>(*this, ALeft, ATop, 400, 20, AText);
+    label.Font().SetName(u"Segoe UI Semibold");
+    label.Font().SetHeight(-14);
+    label.SetAutoSize(true);
+    return label;
+  }
+
+  void Build() {
+    const std::u16string states[] = {u"Normal", u"Hover", u"Pressed", u"Focused", u"Disabled"};
+    // Buttons in each state, the default button, and the drop-down kinds.
+    Heading(20, 14, u"Buttons");
+    for (int i = 0; i < 5; ++i) {
+      auto& b = Add<TZELButton>(*this, 20 + i * 125, 44, 115, 25, states[i]);
+      b.SetTabStop(false);
+      Force(b.SubControl(), i, b);
+    }
+    auto& def = Add<TZELButton>(*this, 20, 78, 115, 25, u"&Next >");
+    def.SetDefault(true);
+    def.SetTabStop(false);
+    Add<TZELButton>(*this, 145, 78, 115, 25, u"< &Back").SetTabStop(false);
+    auto& drop = Add<TZELButton>(*this, 270, 78, 115, 25, u"Drop-down");
+    drop.SetKind(sbkDropDown);
+    drop.SetTabStop(false);
+    auto& split = Add<TZELButton>(*this, 395, 78, 115, 25, u"Split");
+    split.SetKind(sbkDropDownButton);
+    split.SetTabStop(false);
+    Add<TZELButton>(*this, 520, 78, 115, 25, u"Отмена").SetTabStop(false);
+
+    // Check and radio boxes: one row per check state, one column per interaction state.
+    Heading(20, 118, u"Check boxes and radio boxes");
+    const std::u16string rows[] = {u"Unchecked", u"Checked", u"Grayed", u"Radio", u"Radio, on"};
+    for (int row = 0; row < 5; ++row) {
+      auto& name = Add<TZELLabel>(*this, 20, 148 + row * 24, 85, 20, rows[row]);
+      name.Style().SetColorText(clGray);
+      for (int i = 0; i < 5; ++i) {
+        TZELCustomCheckBox* box;
+        if (row < 3) {
+          auto& c = Add<TZELCheckBox>(*this, 110 + i * 120, 148 + row * 24, 115, 20, states[i]);
+          c.SetState(static_cast<TCheckBoxState>(row));
+          box = &c;
+        } else {
+          auto& r = Add<TZELRadioBox>(*this, 110 + i * 120, 148 + row * 24, 115, 20, states[i]);
+          r.CheckSubControl().SetChecked(row == 4);
+          box = &r;
+        }
+        box->SetTabStop(false);
+        Force(box->SubControl(), i, *box);
+        name.SetHeight(box->Height());  // the boxes take their automatic height
+      }
+    }
+    Add<TZELCheckBox>(*this, 730, 148, 160, 20, u"Запускать при входе").SetTabStop(false);
+    auto& wrapped = Add<TZELCheckBox>(*this, 730, 172, 160, 40,
+                                      u"A longer option whose caption wraps onto a second line");
+    wrapped.SetWordWrap(true);
+    wrapped.SetTabStop(false);
+
+    // Labels.
+    Heading(20, 284, u"Labels");
+    Add<TZELLabel>(*this, 20, 312, 200, 18, u"Plain label");
+    auto& disabled = Add<TZELLabel>(*this, 20, 334, 200, 18, u"Disabled label");
+    disabled.SetEnabled(false);
+    auto& link = Add<TZELLabel>(*this, 20, 356, 200, 18, u"www.orvu.example");
+    link.SetURL(u"http://www.orvu.example/");
+    auto& shadow = Add<TZELLabel>(*this, 230, 312, 200, 20, u"Shadow effect");
+    shadow.Style().SetEffect(sleShadow);
+    shadow.Style().SetColorShadow(RGBToColor(0xB4, 0xB4, 0xB4));
+    auto& contour = Add<TZELLabel>(*this, 230, 336, 200, 22, u"Contour effect");
+    contour.Style().SetEffect(sleContour);
+    contour.Style().SetColorShadow(RGBToColor(0xBE, 0xD7, 0xF5));
+    Add<TZELLabel>(*this, 230, 360, 200, 18, u"Установка завершена");
+    auto& line = Add<TZELLabel>(*this, 440, 312, 440, 20, u"Separator");
+    line.Style().SetShowLine(true);
+    line.SetAlignment(taCenter);
+    auto& bb = Add<TZELBBLabelControl>(*this, 440, 340, 440, 40);
+    bb.SetText(u"[b]Formatted[/b] text with a [url=http://www.orvu.example/]link[/url] and [i]italics[/i].");
+
+    // Validation labels, one per glyph.
+    const std::u16string notes[] = {u"Success", u"Warning", u"Error", u"Critical warning"};
+    for (int i = 0; i < 4; ++i) {
+      auto& v = Add<TZELValidationLabel>(*this, 20 + i * 150, 392, 140, 18, notes[i]);
+      v.SetIcon(static_cast<TZELValidationLabelIcon>(i));
+    }
+
+    // Progress bars.
+    Heading(20, 424, u"Progress bars");
+    const float values[] = {0, 35, 100};
+    for (int i = 0; i < 3; ++i) {
+      auto& p = Add<TZELProgressBar>(*this, 20 + i * 210, 454, 200, 18);
+      p.SetProgress(values[i]);
+    }
+    auto& off = Add<TZELProgressBar>(*this, 20, 484, 200, 18);
+    off.SetProgress(60);
+    off.SetEnabled(false);
+    auto& waiting = Add<TZELProgressBar>(*this, 230, 484, 200, 18);
+    waiting.SetWaitingMode(true);
+
+    // Scroll bars: normal, hover on an arrow, thumb pressed, disabled; vertical ones too.
+    Heading(20, 520, u"Scroll bars");
+    for (int i = 0; i < 4; ++i) {
+      auto& bar = Add<TZELScrollBar>(*this, 20 + i * 210, 552, 200, 15);
+      bar.SetScrollParams(0, 99, 25, 30 + i * 10, true);
+      ForceScroll(bar, i);
+    }
+    for (int i = 0; i < 4; ++i) {
+      auto& bar = Add<TZELScrollBar>(*this, 680 + i * 40, 424, 15, 110);
+      bar.SetKind(sbVertical);
+      bar.SetBounds(680 + i * 40, 424, 15, 110);
+      bar.SetScrollParams(0, 99, 40, 20 + i * 15, true);
+      ForceScroll(bar, i);
+    }
+  }
+
+  static void ForceScroll(TZELScrollBar& ABar, int AState) {
+    const TZELScrollBarViewInfo& view = ABar.ViewInfo();
+    switch (AState) {
+      case 1: ABar.MouseMove(0, {view.ButtonDown.Left + 3, view.ButtonDown.Top + 3}); break;
+      case 2: ABar.MouseDown(mbLeft, 0, {view.Thumbnail.Left + 3, view.Thumbnail.Top + 3}); break;
+      case 3: ABar.SetEnabled(false); break;
+      default: break;
+    }
+  }
+
+  // Puts a sub-control into a state for the picture: 0 normal ... 4 disabled.
+  static void Force(TZELCustomButtonSubControl& ASub, int AState, TZELControl& AControl) {
+    switch (AState) {
+      case 1: ASub.MouseMove({ASub.Bounds().Left + 2, ASub.Bounds().Top + 2}); break;
+      case 2: ASub.SetPressed(true); break;
+      case 3: ASub.SetFocused(true); break;
+      case 4: AControl.SetEnabled(false); break;
+      default: break;
+    }
+  }
+
+  std::vector<std::unique_ptr<TZELControl>> FControlsOwned;
+};
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+  int seconds = 0;
+  for (int i = 1; i + 1 < __argc; ++i)
+    if (std::wstring(__wargv[i]) == L"--seconds") seconds = _wtoi(__wargv[i + 1]);
+  try {
+    TGalleryForm form;
+    form.SetBounds(0, 0, form.Width(), form.Height());
+    form.OnClose = [](TZELForm&, TCloseAction&) { ::PostQuitMessage(0); };
+    form.Show();
+    if (seconds > 0) ::SetTimer(form.Handle(), 1, static_cast<UINT>(seconds) * 1000, nullptr);
+    MSG msg;
+    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+      if (msg.message == WM_TIMER && msg.hwnd == form.Handle() && msg.wParam == 1) break;
+      ZELDispatchMessage(msg);
+    }
+  } catch (const Exception& e) {
+    ::MessageBoxW(nullptr, WStr(e.Message()), kTitle, MB_ICONERROR);
+    return 1;
+  }
+  return 0;
+}
