@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds everything, and round-trips a sample
-# folder through the package tool, natively and with the Windows build under Wine.
+# The main job: installs what is missing, builds everything, round-trips the sample setup
+# data through the package tool (natively and with the Windows build under Wine), then
+# installs the sample setup unattended in a scratch Wine prefix and uninstalls it again,
+# printing what landed where and what was removed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/bootstrap.sh"
@@ -24,3 +26,31 @@ echo "== reading the same package with the Windows build under Wine"
 "$root/scripts/wine-run.sh" "$root/build/windows/tools/orvu-pack.exe" extract "Z:$work/sample.dat" \
   -o "Z:$work/extracted-windows"
 diff -r "$sample" "$work/extracted-windows" && echo "Windows round trip: identical"
+
+echo "== unattended install of the sample setup in a scratch prefix"
+export WINEPREFIX="$work/prefix" ORVU_WINE_WAIT=1
+drive_c="$WINEPREFIX/drive_c"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ORVU'
+rc=0
+"$root/scripts/wine-run.sh" "$root/build/windows/engine/setup.exe" '/AUTO=C:\Players\ORVU' /SILENT || rc=$?
+echo "setup ended with exit code $rc"
+dest="$drive_c/Players/ORVU"
+echo "installed into C:\Players\ORVU: $(find "$dest" -type f | wc -l) files, $(du -sh "$dest" | cut -f1)"
+(cd "$dest" && find . -maxdepth 1 | sort | sed 's/^/  /')
+echo "registry entry:"
+"$root/scripts/wine-run.sh" reg query "$uninstall_key" 2>/dev/null | sed -n 's/^ \+/  /p'
+echo "shortcuts:"
+find "$drive_c" -name '*.lnk' -newer "$work/sample.dat" | sed "s|$drive_c|  C:|"
+
+echo "== unattended uninstall"
+rc=0
+"$root/scripts/wine-run.sh" 'C:\Players\ORVU\Uninstall.exe' /SILENT || rc=$?
+echo "uninstaller ended with exit code $rc"
+echo "left in C:\Players\ORVU: $( [ -d "$dest" ] && find "$dest" -type f | wc -l || echo 0) files"
+[ -d "$dest" ] && (cd "$dest" && find . -type f | sort | sed 's/^/  /')
+if "$root/scripts/wine-run.sh" reg query "$uninstall_key" >/dev/null 2>&1; then
+  echo "registry entry: still present"
+else
+  echo "registry entry: removed"
+fi
+echo "shortcuts left: $(find "$drive_c" -name '*.lnk' -newer "$work/sample.dat" | wc -l)"

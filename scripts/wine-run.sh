@@ -12,9 +12,15 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1
   wineserver -w
 fi
+# ORVU_WINE_WAIT=1 also waits for every process the program started in the prefix (the
+# uninstaller restarts itself from the temporary folder and ends at once).
+run=(wine "$@")
+if [ "${ORVU_WINE_WAIT:-0}" = 1 ]; then
+  run=(sh -c 'wine "$@"; rc=$?; wineserver -w; exit $rc' wine-run "$@")
+fi
 # Windows need an X display; without one, run on a private virtual screen.
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
   # A random first display number keeps parallel runs from racing for the same one.
-  exec xvfb-run -a -n $((100 + RANDOM % 5000)) -s "-screen 0 1024x768x24" wine "$@"
+  exec xvfb-run -a -n $((100 + RANDOM % 5000)) -s "-screen 0 1024x768x24" "${run[@]}"
 fi
-exec wine "$@"
+exec "${run[@]}"

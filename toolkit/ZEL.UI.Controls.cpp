@@ -128,6 +128,12 @@ TZELControl* TZELControl::FromHandle(HWND AWindow) noexcept {
   return reinterpret_cast<TZELControl*>(::GetWindowLongPtrW(AWindow, GWLP_USERDATA));
 }
 
+TZELControl* TZELControl::FromHandleOrParent(HWND AWindow) noexcept {
+  for (HWND w = AWindow; w; w = ::GetParent(w))
+    if (TZELControl* c = FromHandle(w)) return c;
+  return nullptr;
+}
+
 DWORD TZELControl::WindowStyle() const {
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
   if (FVisible) style |= WS_VISIBLE;
@@ -148,6 +154,7 @@ void TZELControl::CreateHandle() {
     const DWORD code = ::GetLastError();
     throw EOSError(u"Cannot create the window of control \"" + Name() + u"\": " + SysErrorMessage(code), code);
   }
+  HandleCreated();
   for (TZELControl* c : FControls)
     if (!c->FHandle) c->CreateHandle();
   // Children in Tab order are also in the window order, which the system's navigation uses.

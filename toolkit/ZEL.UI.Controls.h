@@ -74,6 +74,9 @@ public:
   bool HandleAllocated() const noexcept { return FHandle != nullptr; }
   // The control of a window of this toolkit, or nullptr.
   static TZELControl* FromHandle(HWND AWindow) noexcept;
+  // The control of the window or of its nearest parent that is one (a system control
+  // inside a toolkit control gives that control), or nullptr.
+  static TZELControl* FromHandleOrParent(HWND AWindow) noexcept;
 
   TZELControl* Parent() const noexcept { return FParent; }
   void SetParent(TZELControl* AValue);
@@ -189,6 +192,8 @@ protected:
   virtual void TextChanged() { Invalidate(); }
   virtual void FontChanged() { Invalidate(); }
   virtual void FocusChanged(bool /*AFocused*/) {}
+  // The window was made (children of the toolkit get theirs right after).
+  virtual void HandleCreated() {}
   // Window creation parameters (a form adds its frame and owner).
   virtual DWORD WindowStyle() const;
   virtual DWORD WindowExStyle() const { return 0; }

@@ -239,7 +239,7 @@ void TZELForm::SelectNext(TZELControl* ACurrent, bool AForward) {
 // ---- keys, characters, wheel
 
 bool TZELForm::PreProcessMessage(MSG& AMessage) {
-  TZELControl* focused = TZELControl::FromHandle(::GetFocus());
+  TZELControl* focused = TZELControl::FromHandleOrParent(::GetFocus());
   if (focused && focused->ParentForm() != this) focused = nullptr;
   switch (AMessage.message) {
     case WM_KEYDOWN:
@@ -253,9 +253,14 @@ bool TZELForm::PreProcessMessage(MSG& AMessage) {
       }
       return DialogKey(key, shift);
     }
-    case WM_CHAR:
-      if (focused && focused->WantsChars()) return false;
-      return BroadcastDialogChar(static_cast<char16_t>(AMessage.wParam));
+    case WM_CHAR: {
+      const auto c = static_cast<char16_t>(AMessage.wParam);
+      // Enter and Escape reach the buttons unless the control takes those keys itself.
+      const bool dialogChar = (c == u'\r' && !(focused && focused->WantsKey(VK_RETURN, 0))) ||
+                              (c == 27 && !(focused && focused->WantsKey(VK_ESCAPE, 0)));
+      if (focused && focused->WantsChars() && !dialogChar) return false;
+      return BroadcastDialogChar(c);
+    }
     case WM_SYSCHAR: return BroadcastDialogChar(static_cast<char16_t>(AMessage.wParam));
     case WM_MOUSEWHEEL: return MouseWheelHandler(AMessage);
     default: return false;

@@ -9,6 +9,7 @@
 
 #include "ZEL.UI.Application.h"
 #include "ZEL.UI.Buttons.h"
+#include "ZEL.UI.Editors.h"
 #include "ZEL.UI.Forms.h"
 #include "ZEL.UI.Labels.h"
 #include "ZEL.UI.ProgressBars.h"
@@ -23,7 +24,7 @@ public:
   TGalleryForm() {
     SetCaption(U16(kTitle));
     SetBorderStyle(bsSingle);
-    SetClientSize(900, 600);
+    SetClientSize(900, 650);
     Build();
   }
   ~TGalleryForm() override {
@@ -134,9 +135,9 @@ private:
       auto& p = Add<TZELProgressBar>(*this, 20 + i * 210, 454, 200, 18);
       p.SetProgress(values[i]);
     }
-    auto& off = Add<TZELProgressBar>(*this, 20, 484, 200, 18);
-    off.SetProgress(60);
-    off.SetEnabled(false);
+    auto& offBar = Add<TZELProgressBar>(*this, 20, 484, 200, 18);
+    offBar.SetProgress(60);
+    offBar.SetEnabled(false);
     auto& waiting = Add<TZELProgressBar>(*this, 230, 484, 200, 18);
     waiting.SetWaitingMode(true);
 
@@ -154,6 +155,19 @@ private:
       bar.SetScrollParams(0, 99, 40, 20 + i * 15, true);
       ForceScroll(bar, i);
     }
+
+    // Text fields: with text, with a hint, with a button, disabled.
+    Heading(20, 584, u"Text fields");
+    auto& path = Add<TZELEdit>(*this, 20, 612, 200, 21);
+    path.SetText(u"C:\\Program Files\\ORVU");
+    auto& hint = Add<TZELEdit>(*this, 230, 612, 200, 21);
+    hint.SetTextHint(u"Search");
+    auto& browse = Add<TZELEdit>(*this, 440, 612, 200, 21);
+    browse.SetText(u"D:\\Музыка");
+    browse.AddButton(u"...").SetWidth(24);
+    auto& off = Add<TZELEdit>(*this, 650, 612, 200, 21);
+    off.SetText(u"Disabled");
+    off.SetEnabled(false);
   }
 
   static void ForceScroll(TZELScrollBar& ABar, int AState) {
