@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ZEL.UI.Application.h"
+#include "ZEL.UI.ImageList.h"
 
 namespace {
 
@@ -360,7 +361,18 @@ TZELRect TZELButtonSubControl::ArrowRect() {
   return {right - ZELScaleValue(7), FBounds.Top, right, FBounds.Bottom};
 }
 
-TZELRect TZELButtonSubControl::ImageRect() { return {}; }  // no image list in this toolkit yet
+TZELRect TZELButtonSubControl::ImageRect() {
+  TZELImageList* images = Owner().ButtonOwnerImages();
+  if (!images || !HasImage()) return {};
+  // Inside the bounds less 2 on every side: centred vertically; after a margin of 5 with a
+  // caption, else centred (left of the arrow when there is one).
+  TZELRect area = RectInflate(FBounds, -ZELScaleValue(2), -ZELScaleValue(2));
+  const int32_t w = images->Width(), h = images->Height();
+  const int32_t top = area.Top + (RectHeight(area) - h) / 2;
+  if (!FCaption.empty()) return RectBounds(area.Left + ZELScaleValue(5), top, w, h);
+  if (FHasArrow) area.Right = ArrowRect().Left - ZELScaleValue(2);
+  return RectBounds(area.Left + (RectWidth(area) - w) / 2, top, w, h);
+}
 
 TZELRect TZELButtonSubControl::TextRect() {
   TZELRect r = TZELCustomButtonSubControl::FocusRect();
@@ -375,6 +387,10 @@ void TZELButtonSubControl::DrawTexture(HDC ADC, const TZELRect& ARect, TZELButto
 
 void TZELButtonSubControl::DrawContent(HDC ADC) {
   TZELCustomButtonSubControl::DrawContent(ADC);
+  if (HasImage()) {
+    const TZELRect r = ImageRect();
+    Owner().ButtonOwnerImages()->Draw(ADC, r.Left, r.Top, FImageIndex, IsEnabled());
+  }
   if (!FHasArrow) return;
   // A filled downward triangle, 7 wide and 3 high, centred in the arrow rectangle.
   const TZELRect a = ArrowRect();

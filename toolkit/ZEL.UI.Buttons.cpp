@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ZEL.UI.Forms.h"
+#include "ZEL.UI.ImageList.h"
 
 // ---- TZELCustomButton
 
@@ -123,6 +124,17 @@ void TZELButton::SetDefault(bool AValue) {
     ZELDefaultButtonsController().Unregister(*this);
     MainSubControl().SetDefault(false);
   }
+}
+
+void TZELButton::SetImageIndex(int32_t AValue) {
+  MainSubControl().SetImageIndex(AValue);
+  FullRefresh();
+}
+
+void TZELButton::SetImages(TZELImageList* AValue) {
+  if (FImages == AValue) return;
+  FImages = AValue;
+  FullRefresh();
 }
 
 void TZELButton::SetKind(TZELButtonKind AValue) {

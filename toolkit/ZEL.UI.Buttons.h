@@ -85,6 +85,12 @@ public:
   void SetModalResult(int32_t AValue) { FModalResult = AValue; }
   TZELButtonSubControl& MainSubControl() { return static_cast<TZELButtonSubControl&>(SubControl()); }
   TZELButtonSubControl& DropDownSubControl() { return *FDropDownSubControl; }
+  int32_t ImageIndex() { return MainSubControl().ImageIndex(); }
+  void SetImageIndex(int32_t AValue);
+  // Not owned; the list must outlive the button or be unset first.
+  TZELImageList* Images() const noexcept { return FImages; }
+  void SetImages(TZELImageList* AValue);
+  TZELImageList* ButtonOwnerImages() override { return FImages; }
   std::function<void(TZELButton&)> OnDropDownClick;
   // Opens the drop-down menu; the toolkit has no menus yet, so only OnDropDownClick acts.
   void ShowDropDownMenu() {}
@@ -103,6 +109,7 @@ protected:
 private:
   bool FDefault = false;
   std::unique_ptr<TZELButtonSubControl> FDropDownSubControl;
+  TZELImageList* FImages = nullptr;
   TZELButtonKind FKind = sbkNormal;
   int32_t FModalResult = 0;
 };

@@ -24,6 +24,10 @@ TZELProgressBar::~TZELProgressBar() {
 
 void TZELProgressBar::Changed() { Invalidate(); }
 
+void TZELProgressBar::HandleCreated() {
+  if (FWaitingMode && !FTimerRunning) FTimerRunning = ::SetTimer(Handle(), kWaitTimer, kWaitInterval, nullptr) != 0;
+}
+
 void TZELProgressBar::SetMax(float AValue) {
   if (!Enabled() || AValue == FMax) return;
   FMax = AValue;
@@ -48,7 +52,9 @@ void TZELProgressBar::SetProgress(float AValue) {
 void TZELProgressBar::SetWaitingMode(bool AValue) {
   if (FWaitingMode == AValue) return;
   FWaitingMode = AValue;
-  if (AValue && !FTimerRunning) FTimerRunning = ::SetTimer(Handle(), kWaitTimer, kWaitInterval, nullptr) != 0;
+  // A bar without a window yet starts its timer when the window is made.
+  if (AValue && !FTimerRunning && HandleAllocated())
+    FTimerRunning = ::SetTimer(Handle(), kWaitTimer, kWaitInterval, nullptr) != 0;
   if (!AValue && FTimerRunning) {
     if (HandleAllocated()) ::KillTimer(Handle(), kWaitTimer);
     FTimerRunning = false;

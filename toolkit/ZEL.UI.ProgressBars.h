@@ -40,6 +40,7 @@ protected:
   void Paint(HDC ADC) override;
   bool Transparent() const override;
   void BoundsChanged() override;
+  void HandleCreated() override;
   LRESULT WindowProc(UINT AMessage, WPARAM AWParam, LPARAM ALParam) override;
 
 private:

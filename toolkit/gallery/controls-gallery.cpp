@@ -11,6 +11,7 @@
 #include "ZEL.UI.Buttons.h"
 #include "ZEL.UI.Editors.h"
 #include "ZEL.UI.Forms.h"
+#include "ZEL.UI.ImageList.h"
 #include "ZEL.UI.Labels.h"
 #include "ZEL.UI.ProgressBars.h"
 #include "ZEL.UI.ScrollBar.h"
@@ -72,6 +73,16 @@ private:
     split.SetKind(sbkDropDownButton);
     split.SetTabStop(false);
     Add<TZELButton>(*this, 520, 78, 115, 25, u"Отмена").SetTabStop(false);
+    // Buttons with a picture: with a caption, and the picture alone.
+    FImages.Add(PlayPicture().data());
+    auto& play = Add<TZELButton>(*this, 660, 44, 115, 25, u"Play");
+    play.SetImages(&FImages);
+    play.SetImageIndex(0);
+    play.SetTabStop(false);
+    auto& icon = Add<TZELButton>(*this, 660, 78, 40, 25);
+    icon.SetImages(&FImages);
+    icon.SetImageIndex(0);
+    icon.SetTabStop(false);
 
     // Check and radio boxes: one row per check state, one column per interaction state.
     Heading(20, 118, u"Check boxes and radio boxes");
@@ -191,6 +202,17 @@ private:
     }
   }
 
+  // A 16 x 16 "play" triangle in the accent blue, premultiplied edges left to the list.
+  static std::vector<TZELRGBQuad> PlayPicture() {
+    std::vector<TZELRGBQuad> bits(16 * 16, TZELRGBQuad{0, 0, 0, 0});
+    for (int y = 2; y < 14; ++y) {
+      const int half = y < 8 ? y - 2 : 13 - y;
+      for (int x = 4; x <= 4 + 2 * half && x < 16; ++x) bits[y * 16 + x] = TZELRGBQuad{0xD4, 0x78, 0x1E, 255};
+    }
+    return bits;
+  }
+
+  TZELImageList FImages{16, 16};  // before the controls: they point at it
   std::vector<std::unique_ptr<TZELControl>> FControlsOwned;
 };
 

@@ -6,6 +6,7 @@
 #include "ControlTestSupport.h"
 #include "DrawingTestSupport.h"
 #include "ZEL.UI.Buttons.h"
+#include "ZEL.UI.ImageList.h"
 
 using namespace ctltest;
 
@@ -259,4 +260,32 @@ TEST_F(ButtonTest, CheckBoxWithoutMarkIsNoTabStopAndTakesNoFocus) {
   ClickAt(box, box.CheckSubControl().FocusRect().Left + 3, box.Height() / 2);
   EXPECT_TRUE(Button.Focused());
   EXPECT_FALSE(box.Checked());
+}
+
+TEST_F(ButtonTest, PictureSitsBeforeTheCaptionOrCentredWithoutOne) {
+  TZELImageList images(16, 16);
+  const auto red = drawtest::Filled(16 * 16, drawtest::kRed);
+  images.Add(red.data());
+  Button.SetImages(&images);
+  Button.SetImageIndex(0);
+  TZELButtonSubControl& sub = Button.MainSubControl();
+  ASSERT_TRUE(sub.HasImage());
+  const TZELRect b = sub.Bounds();
+  EXPECT_EQ(sub.ImageRect(), RectBounds(b.Left + ZELScaleValue(2) + ZELScaleValue(5), b.Top + (RectHeight(b) - 4 - 16) / 2 + 2, 16, 16));
+  EXPECT_EQ(sub.TextRect().Left, sub.ImageRect().Right + ZELScaleValue(2));
+  drawtest::TSurface painted(115, 25);
+  Button.PaintTo(painted.DC());
+  EXPECT_EQ(painted.At(sub.ImageRect().Left + 8, sub.ImageRect().Top + 8), drawtest::kRed);
+  // Greyed when disabled: no longer the picture's own colour.
+  Button.SetEnabled(false);
+  drawtest::TSurface greyed(115, 25);
+  Button.PaintTo(greyed.DC());
+  EXPECT_NE(greyed.At(sub.ImageRect().Left + 8, sub.ImageRect().Top + 8), drawtest::kRed);
+  Button.SetEnabled(true);
+
+  Button.SetCaption(u"");
+  EXPECT_EQ(sub.ImageRect().Left, b.Left + (RectWidth(b) - 16) / 2);
+  Button.SetImageIndex(-1);
+  EXPECT_FALSE(sub.HasImage());
+  Button.SetImages(nullptr);
 }

@@ -101,6 +101,11 @@ TEST(ProgressBarTest, WaitingBlockRunsThroughAndWrapsAround) {
   // A position above 0 ends waiting mode.
   bar.SetProgress(10);
   EXPECT_FALSE(bar.WaitingMode());
+  // A bar without a window yet (nor a parent) can wait too; its timer starts with the window.
+  TZELProgressBar loose;
+  loose.SetWaitingMode(true);
+  EXPECT_TRUE(loose.WaitingMode());
+  EXPECT_FALSE(loose.HandleAllocated());
 }
 
 TEST(LabelTest, WordWrappedBodyKeepsItsSizeAndAutoSizeShrinksToTheText) {
