@@ -3,6 +3,7 @@
 #include "ZEL.FileFormats.INI.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "ZEL.Classes.Streams.h"
 #include "ZEL.Platform.h"
@@ -137,9 +138,28 @@ bool TZELIniFile::SaveToFile(const std::u16string& AFileName, TZELTextEncoding A
     TMemoryStream data;
     SaveToStream(data, AEncoding);
     ZELPlatform::SetFileAttributesNormal(AFileName);
-    TZELFileStream file(AFileName, ZELPlatform::TFileAccess::Create);
-    file.WriteBuffer(data.Memory(), data.Size());
-    return true;
+    // The text goes to a file beside the old one, which it then replaces in one step, so
+    // that a failed write (a full disk) never loses the file that was there.
+    const std::u16string fresh = AFileName + u".new~";
+    std::unique_ptr<TZELFileStream> file;
+    try {
+      file = std::make_unique<TZELFileStream>(fresh, ZELPlatform::TFileAccess::Create);
+    } catch (const EFCreateError&) {
+      // No file can be made beside it (the folder is not writable, the file is): write in place.
+      TZELFileStream inPlace(AFileName, ZELPlatform::TFileAccess::Create);
+      inPlace.WriteBuffer(data.Memory(), data.Size());
+      return true;
+    }
+    bool written = false;
+    try {
+      file->WriteBuffer(data.Memory(), data.Size());
+      file.reset();
+      written = ZELPlatform::ReplaceFileWith(fresh, AFileName);
+    } catch (const Exception&) {
+    }
+    file.reset();
+    if (!written) ZELPlatform::EraseFile(fresh);
+    return written;
   } catch (const Exception&) {
     return false;
   }

@@ -259,6 +259,14 @@ std::u16string OemToUnicode(const std::string& AText) {
 
 std::u16string LocaleDecimalSeparator() { return u"."; }
 
+bool ReplaceFileWith(const std::u16string& ASource, const std::u16string& ATarget) noexcept {
+  try {
+    return ::rename(U16ToUtf8(ASource).c_str(), U16ToUtf8(ATarget).c_str()) == 0;
+  } catch (...) {
+    return false;
+  }
+}
+
 bool SetFileAttributesNormal(const std::u16string& APath) noexcept {
   try {
     const std::string path = U16ToUtf8(APath);

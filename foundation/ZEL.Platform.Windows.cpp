@@ -199,6 +199,15 @@ std::u16string LocaleDecimalSeparator() {
   return U16(buffer);
 }
 
+bool ReplaceFileWith(const std::u16string& ASource, const std::u16string& ATarget) noexcept {
+  try {
+    return ::MoveFileExW(WStr(LongPathName(ASource)), WStr(LongPathName(ATarget)),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+  } catch (...) {
+    return false;
+  }
+}
+
 bool SetFileAttributesNormal(const std::u16string& APath) noexcept {
   try {
     const std::u16string path = LongPathName(APath);

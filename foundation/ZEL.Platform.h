@@ -76,6 +76,8 @@ std::u16string LocaleDecimalSeparator();
 // Clears the read-only and hidden attributes of an existing file (native: gives the owner
 // write permission). False when the file is missing or the change fails.
 bool SetFileAttributesNormal(const std::u16string& APath) noexcept;
+// Moves ASource over ATarget in one step, replacing ATarget; false when that fails.
+bool ReplaceFileWith(const std::u16string& ASource, const std::u16string& ATarget) noexcept;
 
 // Conversion with a given Windows code page, both ways; false when the system does not
 // know the code page. Characters the code page cannot hold become its replacement

@@ -354,6 +354,23 @@ TEST(IniFiles, SavingReplacesAReadOnlyFile) {
   EXPECT_EQ(FileBytes(path), "\xEF\xBB\xBF[A]\r\nk=v\r\n\r\n");
 }
 
+TEST(IniFiles, SavingGoesThroughAFileBesideAndLeavesNothingBehind) {
+  TScratchFolder folder("beside");
+  const auto path = folder.Path("a.ini");
+  WriteFileBytes(path, "[Old]\r\nk=1\r\n");
+  TZELIniFile ini;
+  ini.WriteString(u"A", u"k", u"v");
+  ASSERT_TRUE(ini.SaveToFile(path.u16string(), TZELTextEncoding::UTF8));
+  EXPECT_EQ(FileBytes(path), "\xEF\xBB\xBF[A]\r\nk=v\r\n\r\n");
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("a.ini.new~")));
+
+  // When the new text cannot replace the target, the attempt leaves no file beside it.
+  std::filesystem::create_directories(folder.Path("sub.ini"));
+  EXPECT_FALSE(ini.SaveToFile(folder.Path("sub.ini").u16string(), TZELTextEncoding::UTF8));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("sub.ini.new~")));
+  EXPECT_TRUE(std::filesystem::is_directory(folder.Path("sub.ini")));
+}
+
 // ---- change tracking ----
 
 TEST(IniChanges, OneNotificationPerOutermostUpdate) {
