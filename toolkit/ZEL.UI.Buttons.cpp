@@ -183,6 +183,26 @@ void TZELButton::Click() {
     if (TZELForm* form = ParentForm()) form->SetModalResult(FModalResult);
 }
 
+UINT TZELButton::ShowDropDownMenu() {
+  if (!FDropDownMenu || !HandleAllocated() || !IsEnabledInTree()) return 0;
+  RECT bounds{};
+  ::GetWindowRect(Handle(), &bounds);
+  TPMPARAMS params{};
+  params.cbSize = sizeof(params);
+  params.rcExclude = bounds;  // the menu never covers the button
+  TZELButtonSubControl& shown = FKind == sbkDropDownButton ? *FDropDownSubControl : MainSubControl();
+  shown.SetDown(true);
+  Update();
+  // The system's menu: it closes on a click elsewhere only while its owner is in front.
+  if (TZELForm* form = ParentForm(); form && form->HandleAllocated()) ::SetForegroundWindow(form->Handle());
+  const UINT command = static_cast<UINT>(::TrackPopupMenuEx(
+      FDropDownMenu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_VERTICAL | TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTBUTTON,
+      bounds.left, bounds.bottom, Handle(), &params));
+  shown.SetDown(false);
+  if (command != 0 && OnDropDownMenuCommand) OnDropDownMenuCommand(*this, command);
+  return command;
+}
+
 void TZELButton::KeyDown(uint16_t& AKey, TShiftState AShift) {
   const bool dropKey = (AKey == VK_F4 && (AShift & (ssShift | ssAlt | ssCtrl)) == 0) ||
                        (AKey == VK_DOWN && (AShift & (ssShift | ssAlt | ssCtrl)) == ssAlt);

@@ -92,8 +92,15 @@ public:
   void SetImages(TZELImageList* AValue);
   TZELImageList* ButtonOwnerImages() override { return FImages; }
   std::function<void(TZELButton&)> OnDropDownClick;
-  // Opens the drop-down menu; the toolkit has no menus yet, so only OnDropDownClick acts.
-  void ShowDropDownMenu() {}
+  // The menu the arrow opens (the whole button for sbkDropDown) when OnDropDownClick is not
+  // set: a system menu the caller owns and keeps alive while the button uses it.
+  HMENU DropDownMenu() const noexcept { return FDropDownMenu; }
+  void SetDropDownMenu(HMENU AValue) { FDropDownMenu = AValue; }
+  // The command of the item chosen from the drop-down menu.
+  std::function<void(TZELButton&, UINT)> OnDropDownMenuCommand;
+  // Shows the drop-down menu under the button (above it when there is no room below),
+  // with the button drawn pressed meanwhile; returns the chosen command, 0 for none.
+  UINT ShowDropDownMenu();
 
   void Click() override;
   void KeyDown(uint16_t& AKey, TShiftState AShift) override;
@@ -110,6 +117,7 @@ private:
   bool FDefault = false;
   std::unique_ptr<TZELButtonSubControl> FDropDownSubControl;
   TZELImageList* FImages = nullptr;
+  HMENU FDropDownMenu = nullptr;  // not owned
   TZELButtonKind FKind = sbkNormal;
   int32_t FModalResult = 0;
 };

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ZEL.Graphics.SkinImage.h"
@@ -26,8 +27,14 @@ public:
 
   // Called after every change, so that controls showing the pictures repaint.
   std::function<void(TZELImageList&)> OnChange;
+  // Change links: every control showing the pictures registers its own (one per owner),
+  // so that several controls can share one list.
+  void AddChangeLink(const void* AOwner, std::function<void()> AProc);
+  void RemoveChangeLink(const void* AOwner);
 
 private:
+  void Changed();
+  std::vector<std::pair<const void*, std::function<void()>>> FChangeLinks;
   int32_t FWidth, FHeight;
   std::vector<std::unique_ptr<TZELSkinImage>> FImages;
 };

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ZEL.Classes.h"
 #include "ZEL.UI.Controls.h"
@@ -37,6 +38,9 @@ public:
   virtual bool CanShow() { return true; }
   // Runs every time the page becomes current, before it is shown.
   virtual void Prepare() {}
+  // Whether the page covers the main window's header and step strip as well; the
+  // full-screen pages (welcome, finish) answer true.
+  virtual bool FullScreen() const { return false; }
 
   // Tells the window that CanNext or CanBack may have changed (engine event 5, data 0).
   void StateChanged();
@@ -53,6 +57,9 @@ protected:
 // A page built by the common protocol: CreateControls, then LoadTexts.
 class TInstallerPage : public TInstallerCustomPage {
 public:
+  // Frees the controls made by AddControl.
+  ~TInstallerPage() override;
+
   // The value of AKey in the page's section after string expansion; empty when missing.
   std::u16string LoadPageString(const std::u16string& AKey) const;
 
@@ -83,6 +90,8 @@ protected:
 
 private:
   void PlaceControl(TZELControl& AControl, const TZELRect& ABounds, const std::u16string& AName);
+
+  std::vector<std::unique_ptr<TZELControl>> FAddedControls;  // the toolkit's owners free nothing
 };
 
 // Makes the class reference of a page class: constructs T, then runs Construct with the

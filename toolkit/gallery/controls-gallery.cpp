@@ -1,6 +1,7 @@
 // The controls gallery: every toolkit control of the default skin in each of its states,
 // on one toolkit form (scripts/gallery-screenshot.sh saves docs/images/controls.png).
 //   controls-gallery.exe [--seconds N]   closes itself after N seconds
+//   controls-gallery.exe --folder-browser PATH   shows the folder browser at PATH instead
 #include <windows.h>
 
 #include <memory>
@@ -9,7 +10,9 @@
 
 #include "ZEL.UI.Application.h"
 #include "ZEL.UI.Buttons.h"
-#include "ZEL.UI.Editors.h"
+#include "ZEL.UI.Dialogs.ShellFolderBrowser.h"
+#include "ZEL.UI.Editors.ComboBox.Image.h"
+#include "ZEL.UI.Editors.Text.h"
 #include "ZEL.UI.Forms.h"
 #include "ZEL.UI.ImageList.h"
 #include "ZEL.UI.Labels.h"
@@ -25,7 +28,7 @@ public:
   TGalleryForm() {
     SetCaption(U16(kTitle));
     SetBorderStyle(bsSingle);
-    SetClientSize(900, 650);
+    SetClientSize(900, 830);
     Build();
   }
   ~TGalleryForm() override {
@@ -179,6 +182,70 @@ private:
     auto& off = Add<TZELEdit>(*this, 650, 612, 200, 21);
     off.SetText(u"Disabled");
     off.SetEnabled(false);
+
+    // Memos: a read-only log that has grown past its box, and one with both bars.
+    Heading(20, 650, u"Memos and combo boxes");
+    auto& log = Add<TZELMemo>(*this, 20, 680, 300, 130);
+    log.SetScrollBars(ssVertical);
+    log.SetReadOnly(true);
+    const char16_t* lines[] = {u"Extracting ORVU.exe", u"Extracting Languages\\Русский.lng", u"Extracting Skins\\Default.skin",
+                               u"Registering file types", u"Creating shortcuts", u"Создание ярлыков на рабочем столе",
+                               u"Writing the uninstall information", u"Registering the uninstaller",
+                               u"Starting ORVU after the installation", u"Installation complete"};
+    log.AppendLine(u"Preparing the installation");
+    log.AppendLine(u"Closing running copies of ORVU");
+    for (const char16_t* line : lines) log.AppendLine(line);
+    auto& both = Add<TZELMemo>(*this, 330, 680, 220, 130);
+    both.SetScrollBars(ssBoth);
+    both.SetLines({u"A memo with both scroll bars and a line long enough to need the horizontal one",
+                   u"Вторая строка", u"", u"Fourth line"});
+
+    // Combo boxes: with pictures, closed; one open with its list; disabled.
+    for (int i = 0; i < 4; ++i) FFlags.Add(FlagPicture(i).data());
+    const char16_t* languages[] = {u"English", u"Deutsch", u"Русский", u"Français", u"Español", u"Italiano"};
+    auto fill = [&](TZELImageComboBox& ACombo) {
+      ACombo.SetImages(&FFlags);
+      for (int i = 0; i < 6; ++i) ACombo.Items().Add(languages[i], i % 4);
+      ACombo.SetTabStop(false);
+    };
+    auto& closed = Add<TZELImageComboBox>(*this, 570, 680, 150, 21);
+    fill(closed);
+    closed.SetItemIndex(2);
+    auto& disabledCombo = Add<TZELImageComboBox>(*this, 570, 712, 150, 21);
+    fill(disabledCombo);
+    disabledCombo.SetItemIndex(0);
+    disabledCombo.SetEnabled(false);
+    auto& open = Add<TZELImageComboBox>(*this, 735, 680, 150, 21);
+    fill(open);
+    open.SetItemIndex(1);
+    open.SetDropDownListSize(5);
+    FOpenCombo = &open;
+  }
+
+public:
+  // Opens the one combo box whose list the picture shows.
+  void OpenCombo() {
+    FOpenCombo->DropDown();
+  }
+
+private:
+  // 16 x 16 pictures for the language list: small flags of three stripes, outlined in grey.
+  static std::vector<TZELRGBQuad> FlagPicture(int AIndex) {
+    // Blue, green, red, alpha.
+    const TZELRGBQuad stripes[4][3] = {
+        {{0x9C, 0x3C, 0x1A, 255}, {0xFF, 0xFF, 0xFF, 255}, {0x2C, 0x2C, 0xC8, 255}},
+        {{0x20, 0x20, 0x20, 255}, {0x1E, 0x1E, 0xD0, 255}, {0x00, 0xC4, 0xF5, 255}},
+        {{0xFF, 0xFF, 0xFF, 255}, {0xB4, 0x46, 0x14, 255}, {0x2C, 0x2C, 0xC8, 255}},
+        {{0x3C, 0x8C, 0x1E, 255}, {0xFF, 0xFF, 0xFF, 255}, {0x2C, 0x2C, 0xC8, 255}},
+    };
+    const TZELRGBQuad outline{0x9A, 0x9A, 0x9A, 255};
+    std::vector<TZELRGBQuad> bits(16 * 16, TZELRGBQuad{0, 0, 0, 0});
+    for (int y = 2; y < 14; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const bool edge = y == 2 || y == 13 || x == 0 || x == 15;
+        bits[y * 16 + x] = edge ? outline : stripes[AIndex][(y - 3) * 3 / 10];
+      }
+    return bits;
   }
 
   static void ForceScroll(TZELScrollBar& ABar, int AState) {
@@ -213,6 +280,8 @@ private:
   }
 
   TZELImageList FImages{16, 16};  // before the controls: they point at it
+  TZELImageList FFlags{16, 16};
+  TZELImageComboBox* FOpenCombo = nullptr;
   std::vector<std::unique_ptr<TZELControl>> FControlsOwned;
 };
 
@@ -223,10 +292,17 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
   for (int i = 1; i + 1 < __argc; ++i)
     if (std::wstring(__wargv[i]) == L"--seconds") seconds = _wtoi(__wargv[i + 1]);
   try {
+    for (int i = 1; i + 1 < __argc; ++i)
+      if (std::wstring(__wargv[i]) == L"--folder-browser") {
+        std::u16string path;
+        TZELShellFolderBrowser::Execute(nullptr, U16(__wargv[i + 1]), path);
+        return 0;
+      }
     TGalleryForm form;
     form.SetBounds(0, 0, form.Width(), form.Height());
     form.OnClose = [](TZELForm&, TCloseAction&) { ::PostQuitMessage(0); };
     form.Show();
+    form.OpenCombo();
     if (seconds > 0) ::SetTimer(form.Handle(), 1, static_cast<UINT>(seconds) * 1000, nullptr);
     MSG msg;
     while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
