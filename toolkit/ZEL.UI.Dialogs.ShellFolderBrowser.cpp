@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ZEL.Platform.h"
+#include "ZEL.SysUtils.h"
 #include "ZEL.UI.Dialogs.h"
 #include "ZEL.UI.TreeList.h"
 
@@ -17,11 +18,6 @@ constexpr int32_t kGap = 8;
 constexpr int32_t kWidth = 380;
 constexpr int32_t kHeight = 420;
 constexpr int kMaxNewFolders = 9999;
-
-std::u16string NumberText(int AValue) {
-  const std::string digits = std::to_string(AValue);
-  return std::u16string(digits.begin(), digits.end());
-}
 
 bool& BrowserOpen() {
   static bool open = false;
@@ -251,7 +247,7 @@ private:
     if (base.empty()) base = u"New Folder";
     std::u16string path;
     for (int n = 1;; ++n) {
-      path = parent + base + (n == 1 ? std::u16string() : u" (" + NumberText(n) + u")");
+      path = parent + base + (n == 1 ? std::u16string() : u" (" + IntToStr(n) + u")");
       if (::CreateDirectoryW(WStr(path), nullptr)) break;
       const DWORD code = ::GetLastError();
       if (code != ERROR_ALREADY_EXISTS || n >= kMaxNewFolders) {

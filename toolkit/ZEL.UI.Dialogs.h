@@ -30,6 +30,21 @@ enum TZELMsgDlgButton : uint8_t { mbOK, mbCancel, mbAbort, mbRetry, mbIgnore };
 // The modal result of a message dialog button (mrOk, mrCancel, mrAbort, mrRetry, mrIgnore).
 int32_t ZELMsgDlgButtonResult(TZELMsgDlgButton AButton);
 
+// An icon drawn to fill the control, over its parent's background. The icon is not owned:
+// the dialogs show shared system icons.
+class TZELIconView : public TZELControl {
+public:
+  TZELIconView(TZELComponent* AOwner, HICON AIcon) : TZELControl(AOwner), FIcon(AIcon) {}
+  ~TZELIconView() override { DestroyHandle(); }
+
+protected:
+  void Paint(HDC ADC) override { ::DrawIconEx(ADC, 0, 0, FIcon, Width(), Height(), 0, nullptr, DI_NORMAL); }
+  bool Transparent() const override { return true; }
+
+private:
+  HICON FIcon;
+};
+
 class TZELMessageDialog : public TZELForm {
 public:
   TZELMessageDialog(const std::u16string& AText, TZELMsgDlgType AType, const std::vector<TZELMsgDlgButton>& AButtons,
@@ -50,21 +65,8 @@ protected:
 
 private:
   bool HasCancel() const;
-  class TIconView : public TZELControl {
-  public:
-    TIconView(TZELComponent* AOwner, HICON AIcon) : TZELControl(AOwner), FIcon(AIcon) {}
-    ~TIconView() override { DestroyHandle(); }
-
-  protected:
-    void Paint(HDC ADC) override { ::DrawIconEx(ADC, 0, 0, FIcon, Width(), Height(), 0, nullptr, DI_NORMAL); }
-    bool Transparent() const override { return true; }
-
-  private:
-    HICON FIcon;  // a shared system icon: not destroyed
-  };
-
   HICON FIcon;
-  TIconView FIconView;
+  TZELIconView FIconView;
   TZELLabel FText;
   std::vector<std::pair<TZELMsgDlgButton, std::unique_ptr<TZELButton>>> FButtons;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ZEL.UI.Editors.h"
+
 namespace {
 
 constexpr int32_t kPopupGap = 2;
@@ -139,16 +141,8 @@ TZELCustomDropDown::~TZELCustomDropDown() {
   DestroyHandle();
 }
 
-int32_t TZELCustomDropDown::LineHeight() {
-  TZELScreenDC screen;
-  TZELSelectObject font(screen.Get(), Font().Handle());
-  SIZE s{};
-  ::GetTextExtentPoint32W(screen.Get(), L"Qq", 2, &s);
-  return s.cy;
-}
-
 void TZELCustomDropDown::ApplyAutoHeight() {
-  const int32_t height = LineHeight() + ZELScaleValue(4) + (FBorders ? 4 : 0);
+  const int32_t height = ZELOneLineFieldHeight(Font(), FBorders);
   if (Height() != height) SetHeight(height);
 }
 

@@ -123,7 +123,6 @@ protected:
   void FocusChanged(bool AFocused) override;
   LRESULT WindowProc(UINT AMessage, WPARAM AWParam, LPARAM ALParam) override;
   void SetTextRect(const TZELRect& AValue) { FTextRect = AValue; }
-  int32_t LineHeight();
 
 private:
   void ApplyAutoHeight();

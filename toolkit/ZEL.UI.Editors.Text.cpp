@@ -9,14 +9,6 @@ namespace {
 
 constexpr wchar_t kEditClass[] = L"EDIT";
 
-std::u16string WindowText(HWND AWindow) {
-  const int length = ::GetWindowTextLengthW(AWindow);
-  std::u16string text(static_cast<size_t>(length) + 1, u'\0');
-  const int got = ::GetWindowTextW(AWindow, reinterpret_cast<wchar_t*>(text.data()), length + 1);
-  text.resize(static_cast<size_t>(std::max(got, 0)));
-  return text;
-}
-
 std::vector<std::u16string> SplitLines(const std::u16string& AText) {
   std::vector<std::u16string> lines;
   size_t start = 0;
@@ -52,13 +44,8 @@ SCROLLINFO AllScrollInfo() {
 }  // namespace
 
 TZELMemo::TZELMemo(TZELComponent* AOwner)
-    : TZELControl(AOwner), FScrollBarHorz(this), FScrollBarVert(this) {
-  SetTabStop(true);
+    : TZELCustomEdit(AOwner), FScrollBarHorz(this), FScrollBarVert(this) {
   SetBounds(0, 0, 185, 90);
-  FStyle.OnChanged = [this](TZELStyle&) {
-    ApplyToEditor();
-    Invalidate();
-  };
   FStyleScrollBox.OnChanged = [this](TZELStyle&) {
     FScrollBarHorz.Style().Assign(FStyleScrollBox);
     FScrollBarVert.Style().Assign(FStyleScrollBox);
@@ -78,7 +65,6 @@ TZELMemo::TZELMemo(TZELComponent* AOwner)
 }
 
 TZELMemo::~TZELMemo() {
-  FStyle.OnChanged = nullptr;
   FStyleScrollBox.OnChanged = nullptr;
   DestroyHandle();
 }
@@ -95,38 +81,29 @@ void TZELMemo::CreateEditor() {
   // bars mirror. The edit has no non-client area, so they are never drawn.
   DWORD style = WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL | ES_WANTRETURN | WS_VSCROLL;
   if (HorzWanted()) style |= WS_HSCROLL | ES_AUTOHSCROLL;
-  if (FReadOnly) style |= ES_READONLY;
+  if (ReadOnly()) style |= ES_READONLY;
   if (!IsEnabledInTree()) style |= WS_DISABLED;
-  FEditor = CreateInnerMemo(Handle(), style);
-  if (!FEditor) {
-    const DWORD code = ::GetLastError();
-    throw EOSError(u"Cannot create the text box of \"" + Name() + u"\": " + SysErrorMessage(code), code);
-  }
-  ::SetWindowLongPtrW(FEditor, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  FEditorProc = reinterpret_cast<WNDPROC>(
-      ::SetWindowLongPtrW(FEditor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TZELMemo::InnerProc)));
+  HookEditor(CreateInnerMemo(Handle(), style), u"text box");
   // The frame is recalculated now that the edit's procedure answers for it.
-  ::SetWindowPos(FEditor, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  ::SetWindowPos(Editor(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   ApplyToEditor();
 }
 
 void TZELMemo::RecreateEditor() {
-  if (!FEditor) return;
-  const std::u16string text = WindowText(FEditor);
-  const bool focused = ::GetFocus() == FEditor;
-  HWND old = FEditor;
-  ::DestroyWindow(old);  // clears FEditor through WM_NCDESTROY
-  FEditor = nullptr;
+  if (!Editor()) return;
+  const std::u16string text = WindowText(Editor());
+  const bool focused = ::GetFocus() == Editor();
+  ::DestroyWindow(Editor());  // clears Editor() through WM_NCDESTROY
   CreateEditor();
-  ::SetWindowTextW(FEditor, WStr(text));
+  ::SetWindowTextW(Editor(), WStr(text));
   Calculate();
-  if (focused) ::SetFocus(FEditor);
+  if (focused) ::SetFocus(Editor());
 }
 
 void TZELMemo::HandleCreated() {
   CreateEditor();
   FApplyingText = true;
-  ::SetWindowTextW(FEditor, WStr(FPendingText));
+  ::SetWindowTextW(Editor(), WStr(FPendingText));
   FApplyingText = false;
   FPendingText.clear();
   Calculate();
@@ -135,38 +112,15 @@ void TZELMemo::HandleCreated() {
 }
 
 void TZELMemo::ScrollToEnd() {
-  const int length = ::GetWindowTextLengthW(FEditor);
-  ::SendMessageW(FEditor, EM_SETSEL, static_cast<WPARAM>(length), length);
-  ::SendMessageW(FEditor, EM_SCROLLCARET, 0, 0);
+  const int length = ::GetWindowTextLengthW(Editor());
+  ::SendMessageW(Editor(), EM_SETSEL, static_cast<WPARAM>(length), length);
+  ::SendMessageW(Editor(), EM_SCROLLCARET, 0, 0);
   RefreshScrollBars();
 }
 
 void TZELMemo::ApplyToEditor() {
-  FContentBrush.Reset(::CreateSolidBrush(
-      ColorToRGB(IsEnabledInTree() ? FStyle.ColorContent() : FStyle.ColorContentDisabled(), RGB(255, 255, 255))));
-  if (!FEditor) return;
-  ::SendMessageW(FEditor, WM_SETFONT, reinterpret_cast<WPARAM>(Font().Handle()), FALSE);
-  // 0 lifts the system's default limit of 30,000 characters: a log keeps growing.
-  ::SendMessageW(FEditor, EM_SETLIMITTEXT, static_cast<WPARAM>(std::max(FMaxLength, 0)), 0);
-  ::SendMessageW(FEditor, EM_SETREADONLY, FReadOnly, 0);
-  ::InvalidateRect(FEditor, nullptr, TRUE);
-  RefreshScrollBars();
-}
-
-void TZELMemo::SetMaxLength(int32_t AValue) {
-  FMaxLength = AValue;
-  ApplyToEditor();
-}
-
-void TZELMemo::SetReadOnly(bool AValue) {
-  FReadOnly = AValue;
-  ApplyToEditor();
-}
-
-void TZELMemo::SetBorders(bool AValue) {
-  if (FBorders == AValue) return;
-  FBorders = AValue;
-  Calculate();
+  TZELCustomEdit::ApplyToEditor();
+  if (Editor()) RefreshScrollBars();
 }
 
 void TZELMemo::SetScrollBars(TScrollStyle AValue) {
@@ -182,33 +136,18 @@ void TZELMemo::SetAutoHideScrollBars(bool AValue) {
   Calculate();
 }
 
-void TZELMemo::EnabledChanged() {
-  if (FEditor) ::EnableWindow(FEditor, IsEnabledInTree());
-  ApplyToEditor();
-  Calculate();
-}
-
-void TZELMemo::FontChanged() {
-  ApplyToEditor();
-  Calculate();
-}
-
-void TZELMemo::FocusChanged(bool AFocused) {
-  if (AFocused && FEditor) ::SetFocus(FEditor);
-}
-
 // ---- layout and the bars
 
 void TZELMemo::Calculate() {
   // Moving the inner memo makes it report new scroll state; the bars are read once after.
   ++FLayingOut;
   TZELRect r = ClientRect();
-  if (FBorders) r = RectInflate(r, -1, -1);
+  if (Borders()) r = RectInflate(r, -1, -1);
   // A bar is shown for its direction; with automatic hiding only while it is needed.
   const auto needed = [&](int ABar) {
-    if (!FEditor || !FAutoHideScrollBars) return true;
+    if (!Editor() || !FAutoHideScrollBars) return true;
     SCROLLINFO si = AllScrollInfo();
-    if (!::GetScrollInfo(FEditor, ABar, &si)) return false;
+    if (!::GetScrollInfo(Editor(), ABar, &si)) return false;
     return si.nMax - si.nMin + 1 > static_cast<int>(si.nPage) && si.nPage > 0;
   };
   FHorzShown = HorzWanted() && needed(SB_HORZ);
@@ -219,10 +158,10 @@ void TZELMemo::Calculate() {
   if (FHorzShown) FScrollBarHorz.SetBounds(r.Left, r.Bottom - horzHeight, std::max(RectWidth(r) - vertWidth, 0), horzHeight);
   FScrollBarVert.SetVisible(FVertShown);
   FScrollBarHorz.SetVisible(FHorzShown);
-  if (FEditor) {
+  if (Editor()) {
     const TZELRect client = ClientRect();
     const TZELRect inner{2, 2, std::max(client.Right - 2 - vertWidth, 2), std::max(client.Bottom - 2 - horzHeight, 2)};
-    ::MoveWindow(FEditor, inner.Left, inner.Top, RectWidth(inner), RectHeight(inner), TRUE);
+    ::MoveWindow(Editor(), inner.Left, inner.Top, RectWidth(inner), RectHeight(inner), TRUE);
   }
   --FLayingOut;
   RefreshScrollBars();
@@ -236,15 +175,15 @@ void TZELMemo::RefreshScrollBars() {
     const int kind = bar == &FScrollBarVert ? SB_VERT : SB_HORZ;
     SCROLLINFO si = AllScrollInfo();
     const bool shown = bar == &FScrollBarVert ? FVertShown : FHorzShown;
-    const bool has = shown && FEditor && ::GetScrollInfo(FEditor, kind, &si);
+    const bool has = shown && Editor() && ::GetScrollInfo(Editor(), kind, &si);
     // Enabled only while there is more than a page to scroll through.
     const bool enabled = has && IsEnabledInTree() && si.nPage > 0 && si.nMax >= static_cast<int>(si.nPage);
     if (has) bar->SetScrollParams(si.nMin, si.nMax, static_cast<int32_t>(si.nPage), si.nPos, true);
     bar->SetEnabled(enabled);
-    if (FAutoHideScrollBars && FEditor) {
+    if (FAutoHideScrollBars && Editor()) {
       const bool wanted = kind == SB_VERT ? VertWanted() : HorzWanted();
       SCROLLINFO now = AllScrollInfo();
-      const bool need = wanted && ::GetScrollInfo(FEditor, kind, &now) && now.nPage > 0 &&
+      const bool need = wanted && ::GetScrollInfo(Editor(), kind, &now) && now.nPage > 0 &&
                         now.nMax - now.nMin + 1 > static_cast<int>(now.nPage);
       if (need != shown) relayout = true;
     }
@@ -259,34 +198,34 @@ void TZELMemo::RefreshScrollBars() {
 }
 
 void TZELMemo::BarScrolled(TZELScrollBar& ABar, TZELScrollCode ACode, int32_t APosition) {
-  if (!FEditor) return;
+  if (!Editor()) return;
   const int kind = &ABar == &FScrollBarVert ? SB_VERT : SB_HORZ;
-  ::SetScrollPos(FEditor, kind, APosition, FALSE);
-  ::SendMessageW(FEditor, kind == SB_VERT ? WM_VSCROLL : WM_HSCROLL,
+  ::SetScrollPos(Editor(), kind, APosition, FALSE);
+  ::SendMessageW(Editor(), kind == SB_VERT ? WM_VSCROLL : WM_HSCROLL,
                  MAKEWPARAM(ACode, static_cast<WORD>(std::clamp(APosition, 0, 0xFFFF))), 0);
   if (ACode != scTrack) RefreshScrollBars();
 }
 
 bool TZELMemo::MouseWheel(int32_t ADelta, TShiftState AShift, const TZELPoint&) {
-  if (!FEditor) return false;
+  if (!Editor()) return false;
   UINT lines = 3;
   ::SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
   if (lines == 0 || lines > 100) lines = 3;
   const int32_t steps = -ADelta * static_cast<int32_t>(lines) / WHEEL_DELTA;
   if (AShift & ssShift)
-    ::SendMessageW(FEditor, EM_LINESCROLL, static_cast<WPARAM>(steps), 0);
+    ::SendMessageW(Editor(), EM_LINESCROLL, static_cast<WPARAM>(steps), 0);
   else
-    ::SendMessageW(FEditor, EM_LINESCROLL, 0, steps);
+    ::SendMessageW(Editor(), EM_LINESCROLL, 0, steps);
   RefreshScrollBars();
   return true;
 }
 
 // ---- text
 
-std::u16string TZELMemo::Text() { return FEditor ? WindowText(FEditor) : FPendingText; }
+std::u16string TZELMemo::Text() { return Editor() ? WindowText(Editor()) : FPendingText; }
 
 void TZELMemo::SetText(const std::u16string& AValue) {
-  if (!FEditor) {
+  if (!Editor()) {
     FPendingAppend = false;
     if (FPendingText != AValue && OnChange) {
       FPendingText = AValue;
@@ -295,7 +234,7 @@ void TZELMemo::SetText(const std::u16string& AValue) {
     FPendingText = AValue;
     return;
   }
-  if (WindowText(FEditor) != AValue) ::SetWindowTextW(FEditor, WStr(AValue));
+  if (WindowText(Editor()) != AValue) ::SetWindowTextW(Editor(), WStr(AValue));
   RefreshScrollBars();
 }
 
@@ -311,45 +250,45 @@ void TZELMemo::SetLines(const std::vector<std::u16string>& AValue) {
 }
 
 int32_t TZELMemo::LineCount() {
-  if (!FEditor) return static_cast<int32_t>(SplitLines(FPendingText).size());
-  return ::GetWindowTextLengthW(FEditor) == 0 ? 0 : static_cast<int32_t>(::SendMessageW(FEditor, EM_GETLINECOUNT, 0, 0));
+  if (!Editor()) return static_cast<int32_t>(SplitLines(FPendingText).size());
+  return ::GetWindowTextLengthW(Editor()) == 0 ? 0 : static_cast<int32_t>(::SendMessageW(Editor(), EM_GETLINECOUNT, 0, 0));
 }
 
 void TZELMemo::AppendLine(const std::u16string& ALine) {
-  if (!FEditor) {
+  if (!Editor()) {
     SetText(FPendingText.empty() ? ALine : FPendingText + u"\r\n" + ALine);
     FPendingAppend = true;
     return;
   }
-  const int length = ::GetWindowTextLengthW(FEditor);
+  const int length = ::GetWindowTextLengthW(Editor());
   const std::u16string piece = length > 0 ? u"\r\n" + ALine : ALine;
-  ::SendMessageW(FEditor, EM_SETSEL, static_cast<WPARAM>(length), length);
-  ::SendMessageW(FEditor, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(WStr(piece)));
+  ::SendMessageW(Editor(), EM_SETSEL, static_cast<WPARAM>(length), length);
+  ::SendMessageW(Editor(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(WStr(piece)));
   // The new line is the last one: the caret sits at its end and is scrolled into view.
   ScrollToEnd();
 }
 
 int32_t TZELMemo::FirstVisibleLine() {
-  return FEditor ? static_cast<int32_t>(::SendMessageW(FEditor, EM_GETFIRSTVISIBLELINE, 0, 0)) : 0;
+  return Editor() ? static_cast<int32_t>(::SendMessageW(Editor(), EM_GETFIRSTVISIBLELINE, 0, 0)) : 0;
 }
 
 TZELPoint TZELMemo::CaretPos() {
-  if (!FEditor) return {};
+  if (!Editor()) return {};
   DWORD from = 0, to = 0;
-  ::SendMessageW(FEditor, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
-  const auto line = static_cast<int32_t>(::SendMessageW(FEditor, EM_LINEFROMCHAR, to, 0));
-  const auto start = static_cast<int32_t>(::SendMessageW(FEditor, EM_LINEINDEX, static_cast<WPARAM>(line), 0));
+  ::SendMessageW(Editor(), EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  const auto line = static_cast<int32_t>(::SendMessageW(Editor(), EM_LINEFROMCHAR, to, 0));
+  const auto start = static_cast<int32_t>(::SendMessageW(Editor(), EM_LINEINDEX, static_cast<WPARAM>(line), 0));
   return {static_cast<int32_t>(to) - start, line};
 }
 
 void TZELMemo::SetCaretPos(const TZELPoint& AValue) {
-  if (!FEditor) return;
-  const auto start = static_cast<int32_t>(::SendMessageW(FEditor, EM_LINEINDEX, static_cast<WPARAM>(AValue.Y), 0));
+  if (!Editor()) return;
+  const auto start = static_cast<int32_t>(::SendMessageW(Editor(), EM_LINEINDEX, static_cast<WPARAM>(AValue.Y), 0));
   if (start < 0) return;
-  const auto length = static_cast<int32_t>(::SendMessageW(FEditor, EM_LINELENGTH, static_cast<WPARAM>(start), 0));
+  const auto length = static_cast<int32_t>(::SendMessageW(Editor(), EM_LINELENGTH, static_cast<WPARAM>(start), 0));
   const int32_t at = start + std::clamp(AValue.X, 0, length);
-  ::SendMessageW(FEditor, EM_SETSEL, static_cast<WPARAM>(at), at);
-  ::SendMessageW(FEditor, EM_SCROLLCARET, 0, 0);
+  ::SendMessageW(Editor(), EM_SETSEL, static_cast<WPARAM>(at), at);
+  ::SendMessageW(Editor(), EM_SCROLLCARET, 0, 0);
   RefreshScrollBars();
 }
 
@@ -361,10 +300,10 @@ std::u16string TZELMemo::SelLine() {
 }
 
 std::u16string TZELMemo::SelText() {
-  if (!FEditor) return {};
+  if (!Editor()) return {};
   DWORD from = 0, to = 0;
-  ::SendMessageW(FEditor, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
-  const std::u16string text = WindowText(FEditor);
+  ::SendMessageW(Editor(), EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  const std::u16string text = WindowText(Editor());
   from = std::min<DWORD>(from, static_cast<DWORD>(text.size()));
   to = std::min<DWORD>(std::max(to, from), static_cast<DWORD>(text.size()));
   return text.substr(from, to - from);
@@ -378,71 +317,42 @@ bool TZELMemo::WantsKey(uint16_t AKey, TShiftState) {
     case VK_DELETE:
       return true;
     // A read-only memo leaves Enter to the form's default button.
-    case VK_RETURN: return !FReadOnly;
+    case VK_RETURN: return !ReadOnly();
     default: return false;
   }
 }
 
-LRESULT CALLBACK TZELMemo::InnerProc(HWND AWindow, UINT AMessage, WPARAM AWParam, LPARAM ALParam) noexcept {
-  auto* memo = reinterpret_cast<TZELMemo*>(::GetWindowLongPtrW(AWindow, GWLP_USERDATA));
-  try {
-    if (memo) return memo->InnerMessage(AMessage, AWParam, ALParam);
-  } catch (const std::exception& E) {
-    ZELHandleException(E);
-    return 0;
-  }
-  return ::DefWindowProcW(AWindow, AMessage, AWParam, ALParam);
-}
-
-LRESULT TZELMemo::InnerMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
-  HWND self = FEditor;
-  const auto base = [&] { return ::CallWindowProcW(FEditorProc, self, AMessage, AWParam, ALParam); };
+LRESULT TZELMemo::InnerMessage(HWND AEditor, UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
+  const auto base = [&] { return CallEditorProc(AEditor, AMessage, AWParam, ALParam); };
   switch (AMessage) {
     case WM_NCCALCSIZE: return 0;  // no frame, no system bars: the client is the window
     case WM_NCPAINT: return 0;
     case WM_CHAR: {
       const auto c = static_cast<char16_t>(AWParam);
-      if (c == 27 || (c == u'\r' && FReadOnly)) return 0;
-      char16_t key = c;
-      KeyPress(key);
-      if (!key) return 0;
+      if (c == 27 || (c == u'\r' && ReadOnly())) return 0;
+      if (!ForwardKey(AMessage, AWParam)) return 0;
       break;
     }
-    case WM_KEYDOWN: {
-      uint16_t key = static_cast<uint16_t>(AWParam);
-      KeyDown(key, ZELKeyboardShiftState());
-      if (!key) return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      if (!ForwardKey(AMessage, AWParam)) return 0;
       break;
-    }
-    case WM_KEYUP: {
-      uint16_t key = static_cast<uint16_t>(AWParam);
-      KeyUp(key, ZELKeyboardShiftState());
-      if (!key) return 0;
-      break;
-    }
     case WM_SETFOCUS: {
       const LRESULT r = base();
       if (TZELForm* form = ParentForm()) form->ActiveControlChanged(this);
       return r;
     }
-    case WM_NCDESTROY: {
-      const LRESULT r = base();
-      ::SetWindowLongPtrW(self, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FEditorProc));
-      ::SetWindowLongPtrW(self, GWLP_USERDATA, 0);
-      if (FEditor == self) FEditor = nullptr;
-      return r;
-    }
     default: break;
   }
   const LRESULT r = base();
-  if (MayScroll(AMessage) && FEditor == self) RefreshScrollBars();
+  if (MayScroll(AMessage) && Editor() == AEditor) RefreshScrollBars();
   return r;
 }
 
 LRESULT TZELMemo::WindowProc(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
   switch (AMessage) {
     case WM_COMMAND:
-      if (FEditor && reinterpret_cast<HWND>(ALParam) == FEditor) {
+      if (Editor() && reinterpret_cast<HWND>(ALParam) == Editor()) {
         switch (HIWORD(AWParam)) {
           case EN_CHANGE:
             RefreshScrollBars();
@@ -453,26 +363,13 @@ LRESULT TZELMemo::WindowProc(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
         }
       }
       break;
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORSTATIC: {
-      HDC dc = reinterpret_cast<HDC>(AWParam);
-      const bool enabled = IsEnabledInTree();
-      ::SetTextColor(dc, ColorToRGB(enabled ? FStyle.ColorText() : FStyle.ColorTextDisabled()));
-      ::SetBkColor(dc, ColorToRGB(enabled ? FStyle.ColorContent() : FStyle.ColorContentDisabled(), RGB(255, 255, 255)));
-      return reinterpret_cast<LRESULT>(FContentBrush.Get());
-    }
     default: break;
   }
-  return TZELControl::WindowProc(AMessage, AWParam, ALParam);
+  return TZELCustomEdit::WindowProc(AMessage, AWParam, ALParam);
 }
 
 void TZELMemo::Paint(HDC ADC) {
-  const RECT all = ToRECT(ClientRect());
-  ::FillRect(ADC, &all, FContentBrush.Get());
-  if (FBorders) {
-    TZELBrushHandle border(::CreateSolidBrush(ColorToRGB(FStyle.ColorBorder())));
-    ::FrameRect(ADC, &all, border.Get());
-  }
+  TZELCustomEdit::Paint(ADC);
   if (FHorzShown && FVertShown) {
     const TZELRect v = FScrollBarVert.BoundsRect(), h = FScrollBarHorz.BoundsRect();
     FStyleScrollBox.TextureSizeGripArea().Draw(ADC, {v.Left, h.Top, v.Right, h.Bottom}, 0);

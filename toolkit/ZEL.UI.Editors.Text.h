@@ -15,7 +15,7 @@
 // a horizontal bar the lines wrap at the right edge.
 enum TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
 
-class TZELMemo : public TZELControl {
+class TZELMemo : public TZELCustomEdit {
 public:
   explicit TZELMemo(TZELComponent* AOwner = nullptr);
   ~TZELMemo() override;
@@ -29,12 +29,6 @@ public:
   // Adds a line at the end and scrolls it into view: a log that grows while it is shown.
   void AppendLine(const std::u16string& ALine);
 
-  int32_t MaxLength() const noexcept { return FMaxLength; }
-  void SetMaxLength(int32_t AValue);
-  bool ReadOnly() const noexcept { return FReadOnly; }
-  void SetReadOnly(bool AValue);
-  bool Borders() const noexcept { return FBorders; }
-  void SetBorders(bool AValue);
   TScrollStyle ScrollBars() const noexcept { return FScrollBars; }
   void SetScrollBars(TScrollStyle AValue);
   // Hides a bar while everything fits in its direction instead of showing it disabled.
@@ -49,19 +43,17 @@ public:
   std::u16string SelText();
   int32_t FirstVisibleLine();
 
-  TZELStyleEditor& Style() noexcept { return FStyle; }
   TZELStyleScrollBox& StyleScrollBox() noexcept { return FStyleScrollBox; }
   TZELScrollBar& ScrollBarHorz() noexcept { return FScrollBarHorz; }
   TZELScrollBar& ScrollBarVert() noexcept { return FScrollBarVert; }
-  HWND InnerMemo() const noexcept { return FEditor; }
+  HWND InnerMemo() const noexcept { return Editor(); }
   std::function<void(TZELMemo&)> OnChange;
 
   // Layout of the frame, the bars and the inner memo.
-  void Calculate();
+  void Calculate() override;
   // Copies the inner memo's scroll state into the bars.
   void RefreshScrollBars();
 
-  bool WantsChars() override { return true; }
   bool WantsKey(uint16_t AKey, TShiftState AShift) override;
   bool MouseWheel(int32_t ADelta, TShiftState AShift, const TZELPoint& AScreenPoint) override;
 
@@ -71,18 +63,13 @@ protected:
   virtual HWND CreateInnerMemo(HWND AParent, DWORD AStyle);
   void Paint(HDC ADC) override;
   void HandleCreated() override;
-  void BoundsChanged() override { Calculate(); }
-  void EnabledChanged() override;
-  void FontChanged() override;
-  void FocusChanged(bool AFocused) override;
   LRESULT WindowProc(UINT AMessage, WPARAM AWParam, LPARAM ALParam) override;
+  LRESULT InnerMessage(HWND AEditor, UINT AMessage, WPARAM AWParam, LPARAM ALParam) override;
+  void ApplyToEditor() override;
 
 private:
-  static LRESULT CALLBACK InnerProc(HWND AWindow, UINT AMessage, WPARAM AWParam, LPARAM ALParam) noexcept;
-  LRESULT InnerMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam);
   void CreateEditor();
   void RecreateEditor();
-  void ApplyToEditor();
   void ScrollToEnd();
   void BarScrolled(TZELScrollBar& ABar, TZELScrollCode ACode, int32_t APosition);
   bool HorzWanted() const { return FScrollBars == ssHorizontal || FScrollBars == ssBoth; }
@@ -91,12 +78,6 @@ private:
   TZELScrollBar FScrollBarHorz;
   TZELScrollBar FScrollBarVert;
   TZELStyleScrollBox FStyleScrollBox;
-  TZELStyleEditor FStyle;
-  bool FBorders = true;
-  HWND FEditor = nullptr;  // a child window: destroyed with ours
-  WNDPROC FEditorProc = nullptr;
-  int32_t FMaxLength = 0;
-  bool FReadOnly = false;
   TScrollStyle FScrollBars = ssNone;
   bool FAutoHideScrollBars = false;
   bool FHorzShown = false;
@@ -106,5 +87,4 @@ private:
   std::u16string FPendingText;  // the text while there is no inner memo yet
   bool FApplyingText = false;   // the pending text moving into a new inner memo
   bool FPendingAppend = false;  // the pending text ended with AppendLine: show its end
-  TZELBrushHandle FContentBrush;
 };

@@ -1,6 +1,6 @@
-// ZEL.UI.Editors: TZELEdit, a one-line text field: a borderless system edit inside a
-// skinned frame, with optional buttons at its right end, input masks, a text hint and an
-// automatic height. Windows only.
+// ZEL.UI.Editors: TZELCustomEdit, the hosting of a borderless system edit inside a skinned
+// frame that the text controls share, and TZELEdit, a one-line text field with optional
+// buttons at its right end, input masks, a text hint and an automatic height. Windows only.
 #pragma once
 
 #include <functional>
@@ -11,6 +11,12 @@
 #include "ZEL.UI.Buttons.SubControls.h"
 
 enum TZELEditInputMask : uint8_t { eimText, eimInteger, eimFloat };
+
+// The height of a line of text in AFont.
+int32_t ZELFontLineHeight(TZELFont& AFont);
+// The automatic height of a one-line field in AFont: the line, the text's inset and, with
+// borders, the frame. Text fields and drop-downs share it so that they line up in a row.
+int32_t ZELOneLineFieldHeight(TZELFont& AFont, bool ABorders);
 
 class TZELEdit;
 
@@ -41,7 +47,66 @@ private:
   int32_t FWidth = 18;
 };
 
-class TZELEdit : public TZELControl, public IZELButtonOwner {
+// A borderless system edit (the inner editor) inside a skinned frame: the frame passes the
+// focus on, keeps the editor's font, limit, read-only state and colours in step with its
+// own, and sees the editor's messages first.
+class TZELCustomEdit : public TZELControl {
+public:
+  explicit TZELCustomEdit(TZELComponent* AOwner);
+  ~TZELCustomEdit() override;
+
+  int32_t MaxLength() const noexcept { return FMaxLength; }
+  void SetMaxLength(int32_t AValue);
+  bool ReadOnly() const noexcept { return FReadOnly; }
+  void SetReadOnly(bool AValue);
+  bool Borders() const noexcept { return FBorders; }
+  void SetBorders(bool AValue);
+  TZELStyleEditor& Style() noexcept { return FStyle; }
+  // Layout of the frame and the inner editor.
+  virtual void Calculate() = 0;
+
+  bool WantsChars() override { return true; }
+
+protected:
+  // Takes over the new inner editor's messages (they reach InnerMessage first); AWhat names
+  // the editor in the error raised when it could not be made.
+  void HookEditor(HWND AEditor, const std::u16string& AWhat);
+  HWND Editor() const noexcept { return FEditor; }
+  // The editor's own handling of a message.
+  LRESULT CallEditorProc(HWND AEditor, UINT AMessage, WPARAM AWParam, LPARAM ALParam) const {
+    return ::CallWindowProcW(FEditorProc, AEditor, AMessage, AWParam, ALParam);
+  }
+  // A message to the inner editor AEditor; its destruction is handled before this is asked.
+  virtual LRESULT InnerMessage(HWND AEditor, UINT AMessage, WPARAM AWParam, LPARAM ALParam) = 0;
+  // Gives the control's own key events (KeyDown, KeyUp, KeyPress) a key typed into the
+  // editor; false when a handler swallowed it.
+  bool ForwardKey(UINT AMessage, WPARAM AWParam);
+  // The font, limit and read-only state into the editor, and the content colour.
+  virtual void ApplyToEditor();
+  // Fits the height to the content before a layout; the base keeps the height it is given.
+  virtual void AdjustHeight() {}
+  static std::u16string WindowText(HWND AWindow);
+
+  void Paint(HDC ADC) override;
+  void BoundsChanged() override;
+  void EnabledChanged() override;
+  void FontChanged() override;
+  void FocusChanged(bool AFocused) override;
+  LRESULT WindowProc(UINT AMessage, WPARAM AWParam, LPARAM ALParam) override;
+
+private:
+  static LRESULT CALLBACK InnerProc(HWND AWindow, UINT AMessage, WPARAM AWParam, LPARAM ALParam) noexcept;
+
+  TZELStyleEditor FStyle;
+  bool FBorders = true;
+  HWND FEditor = nullptr;  // a child window: destroyed with ours
+  WNDPROC FEditorProc = nullptr;
+  int32_t FMaxLength = 0;
+  bool FReadOnly = false;
+  TZELBrushHandle FContentBrush;
+};
+
+class TZELEdit : public TZELCustomEdit, public IZELButtonOwner {
 public:
   explicit TZELEdit(TZELComponent* AOwner = nullptr);
   ~TZELEdit() override;
@@ -52,28 +117,21 @@ public:
   void SetTextHint(const std::u16string& AValue);
   TZELEditInputMask InputMask() const noexcept { return FInputMask; }
   void SetInputMask(TZELEditInputMask AValue) { FInputMask = AValue; }
-  int32_t MaxLength() const noexcept { return FMaxLength; }
-  void SetMaxLength(int32_t AValue);
-  bool ReadOnly() const noexcept { return FReadOnly; }
-  void SetReadOnly(bool AValue);
   bool PasswordChar() const noexcept { return FPasswordChar; }
   void SetPasswordChar(bool AValue);
   bool AutoHeight() const noexcept { return FAutoHeight; }
   void SetAutoHeight(bool AValue);
-  bool Borders() const noexcept { return FBorders; }
-  void SetBorders(bool AValue);
-  TZELStyleEditor& Style() noexcept { return FStyle; }
   TZELStyleEditorButton& StyleButton() noexcept { return FStyleButton; }
   TZELEditButton& AddButton(const std::u16string& ACaption);
   int32_t ButtonCount() const noexcept { return static_cast<int32_t>(FButtons.size()); }
   TZELEditButton& Buttons(int32_t AIndex) { return *FButtons.at(static_cast<size_t>(AIndex)); }
-  HWND InnerEdit() const noexcept { return FEditor; }
+  HWND InnerEdit() const noexcept { return Editor(); }
   const TZELRect& TextRect() const noexcept { return FTextRect; }
   // Whether a text is acceptable under the input mask (the whole text, as it would be).
   static bool AcceptsText(TZELEditInputMask AMask, const std::u16string& AText);
   std::function<void(TZELEdit&)> OnChange;
   // Layout of the frame, the buttons and the inner edit.
-  void Calculate();
+  void Calculate() override;
 
   // IZELButtonOwner
   void ButtonOwnerInvalidate(const TZELRect& ARect) override { InvalidateRect(ARect); }
@@ -82,7 +140,6 @@ public:
   TZELStyleButton& ButtonOwnerStyle() override { return FStyleButton; }
   TZELControl* ButtonOwnerControl() override { return this; }
 
-  bool WantsChars() override { return true; }
   bool WantsKey(uint16_t AKey, TShiftState AShift) override;
   void MouseDown(TMouseButton AButton, TShiftState AShift, const TZELPoint& APoint) override;
   void MouseMove(TShiftState AShift, const TZELPoint& APoint) override;
@@ -93,34 +150,21 @@ public:
 protected:
   void Paint(HDC ADC) override;
   void HandleCreated() override;
-  void BoundsChanged() override;
-  void EnabledChanged() override;
-  void FontChanged() override;
-  void FocusChanged(bool AFocused) override;
   LRESULT WindowProc(UINT AMessage, WPARAM AWParam, LPARAM ALParam) override;
+  LRESULT InnerMessage(HWND AEditor, UINT AMessage, WPARAM AWParam, LPARAM ALParam) override;
+  void ApplyToEditor() override;
+  void AdjustHeight() override;
 
 private:
-  static LRESULT CALLBACK InnerProc(HWND AWindow, UINT AMessage, WPARAM AWParam, LPARAM ALParam) noexcept;
-  LRESULT InnerMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam);
-  int32_t LineHeight();
-  void ApplyToEditor();
-  void ApplyAutoHeight();
 
   std::vector<std::unique_ptr<TZELEditButton>> FButtons;
-  TZELStyleEditor FStyle;
   TZELStyleEditorButton FStyleButton;
   bool FAutoHeight = true;
-  bool FBorders = true;
-  HWND FEditor = nullptr;  // a child window: destroyed with ours
-  WNDPROC FEditorProc = nullptr;
   TZELEditInputMask FInputMask = eimText;
-  int32_t FMaxLength = 0;
   bool FPasswordChar = false;
-  bool FReadOnly = false;
   std::u16string FTextHint;
   TZELRect FFocusRect{};
   std::u16string FText;
   TZELRect FTextRect{};
-  TZELBrushHandle FContentBrush;
   bool FSyncing = false;
 };

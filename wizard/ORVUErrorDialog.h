@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ZEL.UI.Buttons.h"
+#include "ZEL.UI.Dialogs.h"
 #include "ZEL.UI.Forms.h"
 
 // The report: a read-only, borderless system edit with a vertical scroll bar inside a
@@ -57,22 +58,9 @@ class TORVUErrorDialog : public TZELForm {
   void VisibleChanged() override;
 
  private:
-  class TIconView : public TZELControl {
-   public:
-    TIconView(TZELComponent* AOwner, HICON AIcon) : TZELControl(AOwner), FIcon(AIcon) {}
-    ~TIconView() override { DestroyHandle(); }
-
-   protected:
-    void Paint(HDC ADC) override { ::DrawIconEx(ADC, 0, 0, FIcon, 32, 32, 0, nullptr, DI_NORMAL); }
-    bool Transparent() const override { return true; }
-
-   private:
-    HICON FIcon;  // a shared system icon: not destroyed
-  };
-
   HICON FIcon;
   TZELButton btnOk;
-  TIconView imIcon;
+  TZELIconView imIcon;
   TORVUReportView seReport;
   std::u16string FReport;
 };

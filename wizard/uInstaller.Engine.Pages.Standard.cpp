@@ -24,6 +24,9 @@ extern "C" {
 int WINAPI GdipCreateFromHDC(HDC hdc, void** graphics);
 int WINAPI GdipDeleteGraphics(void* graphics);
 int WINAPI GdipDrawImageRectI(void* graphics, void* image, INT x, INT y, INT width, INT height);
+int WINAPI GdipSetInterpolationMode(void* graphics, int mode);
+int WINAPI GdipSetPixelOffsetMode(void* graphics, int mode);
+int WINAPI GdipSetCompositingMode(void* graphics, int mode);
 }
 
 namespace {
@@ -42,6 +45,8 @@ const wchar_t* const kViewerClass = L"RICHEDIT20W";
 const wchar_t* const kViewerProcProperty = L"ZELRichViewerProc";
 
 const std::u16string kSectionActions = u"Actions";
+
+constexpr UINT WM_PAGE_LABELS_TO_BACK = WM_APP + 0x0B10;
 
 // The library that registers "RICHEDIT20W", loaded once for the process.
 bool LoadRichEditLibrary() {
@@ -75,6 +80,9 @@ bool IsDirectory(const std::u16string& APath) {
 void DrawSetupImage(HDC ADC, const TZELGdiplusImage& AImage, const TZELRect& ARect) {
   void* graphics = nullptr;
   if (GdipCreateFromHDC(ADC, &graphics) != 0 || !graphics) return;
+  GdipSetCompositingMode(graphics, 1);    // source copy: opaque
+  GdipSetInterpolationMode(graphics, 7);  // high-quality bicubic
+  GdipSetPixelOffsetMode(graphics, 4);    // half: no blurred edge row
   GdipDrawImageRectI(graphics, AImage.Handle(), ARect.Left, ARect.Top, RectWidth(ARect), RectHeight(ARect));
   GdipDeleteGraphics(graphics);
 }
@@ -96,12 +104,25 @@ void OpenLinkTarget(const std::u16string& ATarget) {
   LinkOpener()(LinkTargetToOpen(ATarget));
 }
 
-void SendLabelsToBack(TZELControl& APage) {
-  for (int32_t i = 0; i < APage.ControlCount(); ++i) {
-    TZELControl* control = APage.Controls(i);
+// ---- TInstallerPageLabelsBehind
+
+void TInstallerPageLabelsBehind::SendLabelsToBack() {
+  for (int32_t i = 0; i < ControlCount(); ++i) {
+    TZELControl* control = Controls(i);
     if (dynamic_cast<TZELLabel*>(control) && control->HandleAllocated())
       ::SetWindowPos(control->Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
+}
+
+void TInstallerPageLabelsBehind::HandleCreated() {
+  TInstallerPage::HandleCreated();
+  ::PostMessageW(Handle(), WM_PAGE_LABELS_TO_BACK, 0, 0);  // the children's windows come next
+}
+
+LRESULT TInstallerPageLabelsBehind::WindowProc(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
+  if (AMessage != WM_PAGE_LABELS_TO_BACK) return TInstallerPage::WindowProc(AMessage, AWParam, ALParam);
+  SendLabelsToBack();
+  return 0;
 }
 
 // ---- TZELRichViewer
@@ -250,20 +271,9 @@ void TInstallerPageFullScreen::CreateControls() {
 }
 
 void TInstallerPageFullScreen::Prepare() {
-  TInstallerPage::Prepare();
+  TInstallerPageLabelsBehind::Prepare();
   // The body text reaches down over the final pages' error log and check boxes.
-  SendLabelsToBack(*this);
-}
-
-void TInstallerPageFullScreen::HandleCreated() {
-  TInstallerPage::HandleCreated();
-  ::PostMessageW(Handle(), WM_PAGE_LABELS_TO_BACK, 0, 0);  // the children's windows come next
-}
-
-LRESULT TInstallerPageFullScreen::WindowProc(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
-  if (AMessage != WM_PAGE_LABELS_TO_BACK) return TInstallerPage::WindowProc(AMessage, AWParam, ALParam);
-  SendLabelsToBack(*this);
-  return 0;
+  SendLabelsToBack();
 }
 
 void TInstallerPageFullScreen::Paint(HDC ADC) {

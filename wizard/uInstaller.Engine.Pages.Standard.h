@@ -17,7 +17,8 @@ class TZELGdiplusImage;
 class TZELProgressBar;
 class TInstallerScriptGroup;
 
-// Draws a picture of the setup data, fully opaque, stretched into ARect.
+// Draws a picture of the setup data (the window's header, the pages' pictures), fully
+// opaque, smoothly stretched into ARect.
 void DrawSetupImage(HDC ADC, const TZELGdiplusImage& AImage, const TZELRect& ARect);
 // What a click on a link opens: the target unchanged when it contains "//" or names an
 // existing folder, else the target with the plain web scheme in front.
@@ -26,13 +27,6 @@ std::u16string LinkTargetToOpen(const std::u16string& ATarget);
 void OpenLinkTarget(const std::u16string& ATarget);
 // What opens a link target: the shell's open verb unless replaced.
 std::function<void(const std::u16string& ATarget)>& LinkOpener();
-
-// The system stacks a later control's window below an earlier one's, so a text label
-// whose bounds reach over a control made after it would hide that control. Pages with
-// such overlaps put their plain labels at the bottom of the window order: at once when
-// the windows exist, and again (through this posted message) whenever they are made.
-constexpr UINT WM_PAGE_LABELS_TO_BACK = WM_APP + 0x0B10;
-void SendLabelsToBack(TZELControl& APage);
 
 // A read-only memo that shows Rich Text Format in the system's rich edit control
 // "RICHEDIT20W", with addresses in the text detected as links that a click opens.
@@ -62,9 +56,20 @@ private:
   std::unique_ptr<TMemoryStream> FPendingText;
 };
 
+// The system stacks a later control's window below an earlier one's, so a text label
+// whose bounds reach over a control made after it would hide that control. Pages with
+// such overlaps put their plain labels at the bottom of the window order: in Prepare,
+// and again (through a posted message) whenever the windows are made.
+class TInstallerPageLabelsBehind : public TInstallerPage {
+protected:
+  void SendLabelsToBack();
+  void HandleCreated() override;
+  LRESULT WindowProc(UINT AMessage, WPARAM AWParam, LPARAM ALParam) override;
+};
+
 // A page that covers the window's header and step strip: the picture "wizard.png" in a
 // band down the left side, a large title and a body text.
-class TInstallerPageFullScreen : public TInstallerPage {
+class TInstallerPageFullScreen : public TInstallerPageLabelsBehind {
 public:
   TInstallerPageFullScreen();
   ~TInstallerPageFullScreen() override;
@@ -78,9 +83,7 @@ public:
 
 protected:
   void CreateControls() override;
-  void HandleCreated() override;
   void Paint(HDC ADC) override;
-  LRESULT WindowProc(UINT AMessage, WPARAM AWParam, LPARAM ALParam) override;
 
 private:
   std::unique_ptr<TZELGdiplusImage> FImage;

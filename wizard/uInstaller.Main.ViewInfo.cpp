@@ -5,20 +5,11 @@
 #include "ZEL.Graphics.GdiplusImage.h"
 #include "ZEL.Graphics.Win32.h"
 #include "ZEL.Win32.h"
+#include "uInstaller.Engine.Pages.Standard.h"
 #include "uInstaller.Engine.Pages.h"
 #include "uInstaller.Engine.Resources.h"
 #include "uInstaller.Engine.h"
 #include "uInstaller.Main.h"
-
-// The flat GDI+ interface: the few drawing functions used here, as the system exports them.
-extern "C" {
-int WINAPI GdipCreateFromHDC(HDC hdc, void** graphics);
-int WINAPI GdipDeleteGraphics(void* graphics);
-int WINAPI GdipDrawImageRectI(void* graphics, void* image, INT x, INT y, INT width, INT height);
-int WINAPI GdipSetInterpolationMode(void* graphics, int mode);
-int WINAPI GdipSetPixelOffsetMode(void* graphics, int mode);
-int WINAPI GdipSetCompositingMode(void* graphics, int mode);
-}
 
 namespace {
 
@@ -44,16 +35,6 @@ TZELSize MeasureText(HDC ADC, const std::u16string& AText, UINT AFlags, int32_t 
 }
 
 }  // namespace
-
-void DrawGdiplusImage(HDC ADC, const TZELGdiplusImage& AImage, const TZELRect& R) {
-  void* graphics = nullptr;
-  if (GdipCreateFromHDC(ADC, &graphics) != 0 || !graphics) return;
-  GdipSetCompositingMode(graphics, 1);    // source copy: opaque
-  GdipSetInterpolationMode(graphics, 7);  // high-quality bicubic
-  GdipSetPixelOffsetMode(graphics, 4);    // half: no blurred edge row
-  GdipDrawImageRectI(graphics, AImage.Handle(), R.Left, R.Top, RectWidth(R), RectHeight(R));
-  GdipDeleteGraphics(graphics);
-}
 
 // ---- TInstallerFormViewInfo
 
@@ -113,7 +94,7 @@ void TInstallerFormViewInfo::Draw(HDC ADC) {
   FillSolid(ADC, {footer.Left, footer.Top, footer.Right, footer.Top + 1}, kInstallerFooterColor);
   FillSolid(ADC, {footer.Left, footer.Top + 1, footer.Right, footer.Top + 2}, RGB(255, 255, 255));
 
-  DrawGdiplusImage(ADC, *FHeader, RectHeader());
+  DrawSetupImage(ADC, *FHeader, RectHeader());
 
   TInstallerCustomPage* page = CurrentPage();
   if (!page) return;

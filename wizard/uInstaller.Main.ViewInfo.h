@@ -18,9 +18,6 @@ class TInstallerForm;
 constexpr COLORREF kInstallerFooterColor = 0x888888;
 constexpr COLORREF kInstallerAccentColor = 0x2886DC;
 
-// Draws a GDI+ picture scaled into R, fully opaque.
-void DrawGdiplusImage(HDC ADC, const TZELGdiplusImage& AImage, const TZELRect& R);
-
 class TInstallerFormViewInfo {
  public:
   // Loads "header.png" from the setup resources; raises what the resources raise.

@@ -76,21 +76,10 @@ void TInstallerPageSetup::CreateControls() {
 bool TInstallerPageSetup::CanNext() { return !Installer()->DestPath().empty(); }
 
 void TInstallerPageSetup::Prepare() {
-  TInstallerPage::Prepare();
+  TInstallerPageLabelsBehind::Prepare();
   UpdateState();
   // The edition's hint reaches down over the ordinary edition's button.
-  SendLabelsToBack(*this);
-}
-
-void TInstallerPageSetup::HandleCreated() {
-  TInstallerPage::HandleCreated();
-  ::PostMessageW(Handle(), WM_PAGE_LABELS_TO_BACK, 0, 0);  // the children's windows come next
-}
-
-LRESULT TInstallerPageSetup::WindowProc(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
-  if (AMessage != WM_PAGE_LABELS_TO_BACK) return TInstallerPage::WindowProc(AMessage, AWParam, ALParam);
-  SendLabelsToBack(*this);
-  return 0;
+  SendLabelsToBack();
 }
 
 void TInstallerPageSetup::UpdateState() {

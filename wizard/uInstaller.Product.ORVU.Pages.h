@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "uInstaller.Engine.Pages.Standard.h"
 #include "uInstaller.Engine.Pages.h"
 
 class TZELEdit;
 class TZELValidationLabel;
 
-class TInstallerPageSetup : public TInstallerPage {
+class TInstallerPageSetup : public TInstallerPageLabelsBehind {
 public:
   // Opens a modal folder browser owned by AOwner at AStartPath; true with the chosen
   // folder (ending with a backslash) in APath, false when cancelled or refused.
@@ -43,8 +44,6 @@ public:
 
 protected:
   void CreateControls() override;
-  void HandleCreated() override;
-  LRESULT WindowProc(UINT AMessage, WPARAM AWParam, LPARAM ALParam) override;
 
 private:
   void AddWarning(const std::u16string& AKey);

@@ -1,10 +1,11 @@
 // Combo boxes and their pop-up list: the keyboard and the wheel on the closed control,
 // opening and closing the pop-up, choosing in the list, the list's height, where the
-// pop-up goes, and the image combo box's items and picture.
+// pop-up goes, the image combo box's items and picture, and its height beside a text field.
 #include <gtest/gtest.h>
 
 #include "ControlTestSupport.h"
 #include "ZEL.UI.Editors.ComboBox.Image.h"
+#include "ZEL.UI.Editors.h"
 #include "ZEL.UI.ImageList.h"
 
 using namespace ctltest;
@@ -278,6 +279,21 @@ TEST_F(ComboTest, ImageComboItemsAndPicture) {
   EXPECT_EQ(Combo.ItemIndex(), 1);
   EXPECT_EQ(Combo.Text(), u"Deutsch");
   EXPECT_GE(changes, 1);
+}
+
+TEST_F(ComboTest, StandsAsHighAsATextFieldInTheSameFont) {
+  TZELEdit edit(&Form);
+  edit.SetParent(&Form);
+  for (int32_t fontHeight : {-11, -20}) {
+    edit.Font().SetHeight(fontHeight);
+    Combo.Font().SetHeight(fontHeight);
+    for (bool borders : {true, false}) {
+      edit.SetBorders(borders);
+      Combo.SetBorders(borders);
+      EXPECT_EQ(Combo.Height(), edit.Height()) << fontHeight << " " << borders;
+      EXPECT_EQ(Combo.Height(), ZELOneLineFieldHeight(Combo.Font(), borders)) << fontHeight << " " << borders;
+    }
+  }
 }
 
 TEST_F(ComboTest, DisablingClosesTheOpenList) {
