@@ -16,6 +16,9 @@ constexpr uint32_t kMinDictionary = 4096;
 // the cheapest symbol, a repeated match of 273 bytes, takes 14 bits.
 constexpr uint64_t kMaxExpansion = 8192;
 constexpr uint64_t kExpansionSlack = 65536;
+// A memory destination is given room for at most this expansion of the packed bytes at once;
+// real setup data stays far below it, and a forged size cannot reserve more.
+constexpr uint64_t kReserveExpansion = 32;
 
 // The dictionary size as the property bytes state it: the smallest 2 * 2^i or 3 * 2^i
 // (i from 11 to 30) not below the configured size.
@@ -164,6 +167,12 @@ void LZMADecodeStream(TStream& ASource, TStream& ADest, uint32_t AUnpackedSize,
   TLzmaStream coder;
   lzma_stream& strm = coder.FStream;
   if (lzma_raw_decoder(&strm, filters) != LZMA_OK) return;
+  // Growing a memory destination step by step holds the old and the new block together and
+  // leaves up to half again as much unused; the whole body is wanted, so its room comes first.
+  if (auto* memory = dynamic_cast<TMemoryStream*>(&ADest)) {
+    const uint64_t room = std::min<uint64_t>(AUnpackedSize, packedLeft * kReserveExpansion + kExpansionSlack);
+    memory->Reserve(memory->Position() + static_cast<int64_t>(room));
+  }
 
   std::unique_ptr<uint8_t[]> inBuffer(new uint8_t[kBlockSize]);
   std::unique_ptr<uint8_t[]> outBuffer(new uint8_t[kBlockSize]);

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds everything, round-trips the sample setup
-# data through the package tool (natively and with the Windows build under Wine), then
-# installs the sample setup unattended in a scratch Wine prefix and uninstalls it again,
-# printing what landed where and what was removed.
+# data through the package tool (natively and with the Windows build under Wine), shows the
+# sample setup's wizard (on your display; without one, it walks every page on a virtual
+# screen and saves a picture of each under build/run/wizard), then installs the sample
+# setup unattended in a scratch Wine prefix and uninstalls it again, printing what landed
+# where and what was removed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/bootstrap.sh"
@@ -26,6 +28,16 @@ echo "== reading the same package with the Windows build under Wine"
 "$root/scripts/wine-run.sh" "$root/build/windows/tools/orvu-pack.exe" extract "Z:$work/sample.dat" \
   -o "Z:$work/extracted-windows"
 diff -r "$sample" "$work/extracted-windows" && echo "Windows round trip: identical"
+
+if [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ]; then
+  echo "== the sample setup's wizard, on your display (a scratch prefix: build/run/wizard-prefix)"
+  WINEPREFIX="$work/wizard-prefix" ORVU_WINE_WAIT=1 "$root/scripts/wine-run.sh" \
+    "$root/build/windows/engine/setup.exe" || echo "the wizard ended with exit code $?"
+else
+  echo "== the sample setup's wizard on a virtual screen: every page, English and Russian"
+  ORVU_SHOTS_DIR="$work/wizard" "$root/scripts/wizard-tour.sh" "$root/build/windows" en ru
+  echo "pictures of the pages: $(ls "$work/wizard" | wc -l) in build/run/wizard"
+fi
 
 echo "== unattended install of the sample setup in a scratch prefix"
 export WINEPREFIX="$work/prefix" ORVU_WINE_WAIT=1

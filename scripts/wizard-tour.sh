@@ -20,7 +20,7 @@ mkdir -p "$shots" "$work"
 
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win32
 fail() { echo "wizard-tour: $*" >&2; exit 1; }
-# shellcheck source=../tests/wizard/wizard-driver.sh
+# shellcheck source=tests/wizard/wizard-driver.sh
 . "$root/tests/wizard/wizard-driver.sh"
 
 # tour_shot WINDOW LANG NUMBER NAME: the window's picture as <lang>-<nn>-<name>.png.

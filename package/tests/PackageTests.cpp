@@ -83,6 +83,18 @@ TEST(PackageReader, ReadsFromTheStreamPositionAndFromAFile) {
   EXPECT_TRUE(fromFile.Exists(u"M"));
 }
 
+TEST(PackageReader, BodyIsAllocatedOnceAtItsSize) {
+  // Text-like members pack well but far below the decoder's reservation limit.
+  Bytes member;
+  for (uint32_t i = 0; member.size() < 3 * 1024 * 1024; ++i) {
+    const std::string line = "line " + std::to_string(i * 2654435761u % 1000003u) + " of the help text\n";
+    member.insert(member.end(), line.begin(), line.end());
+  }
+  auto reader = ReadPackage(BuildPackage({{u"help.txt", member}}));
+  EXPECT_GT(reader->Stream().Size(), static_cast<int64_t>(member.size()));
+  EXPECT_EQ(reader->Stream().Capacity(), reader->Stream().Size());
+}
+
 TEST(PackageReader, LongestNameRoundTripsAndLongerIsRefused) {
   const std::u16string longest(65535, u'n');
   auto reader = ReadPackage(BuildPackage({{longest, ToBytes("x")}}));
