@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ZEL.Classes.StringList.h"
+#include "ZEL.FileFormats.INI.h"
 #include "ZEL.Platform.h"
 #include "ZEL.Win32.h"
 #include "uInstaller.Engine.CommandLine.h"
@@ -18,8 +19,32 @@
 
 namespace {
 
+// The uninstaller's own switches, handed on when it restarts from the temporary folder:
+// "SILENT" removes without the wizard; the other two choose the uninstall page's options.
+const char16_t* const UninstallSwitches[] = {u"SILENT", u"REMOVEBACKUPS", u"REMOVECONTENT"};
+
 // Thrown when the process must end at once without a message.
 struct TEndProcess {};
+
+// Notes whether the run ended cancelled (the completion event carries 1 then).
+class TRunOutcome : public IInstallerNotify {
+public:
+  void Notify(int32_t AEvent, intptr_t AData) override {
+    if (AEvent == INSTALLER_EVENT_COMPLETE && AData != 0) FCancelled = true;
+  }
+  bool Cancelled() const noexcept { return FCancelled; }
+
+private:
+  bool FCancelled = false;
+};
+
+// The uninstall page's choices given as switches, written where the page writes them.
+void ApplyUninstallSwitches(TInstaller& AInstaller) {
+  const std::u16string commandLine = HostCommandLine();
+  TZELIniFile& config = AInstaller.Config();
+  if (FindCmdLineSwitch(commandLine, u"REMOVEBACKUPS")) config.WriteBool(u"Common", u"RemoveBackups", true);
+  if (FindCmdLineSwitch(commandLine, u"REMOVECONTENT")) config.WriteBool(u"Common", u"RemoveContent", true);
+}
 
 // The temporary folder may be given in 8.3 form while the program's path is long.
 std::u16string LongFolder(const std::u16string& AFolder) {
@@ -28,7 +53,7 @@ std::u16string LongFolder(const std::u16string& AFolder) {
   return IncludeTrailingBackslash(len > 0 && len < 32768 ? U16(buffer) : AFolder);
 }
 
-void RunInstaller(std::unique_ptr<TInstaller>& AInstaller) {
+void RunInstaller(std::unique_ptr<TInstaller>& AInstaller, TRunOutcome& AOutcome) {
   if (!InstallerProductInfoClass()) throw EInvalidArgument(u"InstallerProductInfoClass is nil");
   AInstaller = std::make_unique<TInstaller>();
   TInstaller& installer = *AInstaller;
@@ -43,9 +68,17 @@ void RunInstaller(std::unique_ptr<TInstaller>& AInstaller) {
       RestartUninstallerFromTemp();
       throw TEndProcess{};
     }
+    ApplyUninstallSwitches(installer);
   }
-  installer.Resources().InitializeLanguages();
-  if (installer.ModeAttributes() & imaSilent) {
+  const bool silentUninstall = installer.Mode() == imUninstall && FindCmdLineSwitch(HostCommandLine(), u"SILENT");
+  TInstallerResources& resources = installer.Resources();
+  if (silentUninstall)
+    // No dialog at all: the language is chosen as for an automatic installation.
+    resources.LoadLanguage(InstallerUI().SelectLanguage(resources.Languages(), true));
+  else
+    resources.InitializeLanguages();
+  installer.ListenerAdd(&AOutcome);
+  if ((installer.ModeAttributes() & imaSilent) || silentUninstall) {
     installer.Run(true);
     if (installer.ErrorLog().Count() > 0) InstallerUI().ShowErrorReport(installer.ErrorLog().Text(), u"Setup");
     installer.ExecuteFinalActions();
@@ -71,22 +104,30 @@ void RestartUninstallerFromTemp() {
   const std::u16string copy = CopyToTempFolder(program);
   CopyToTempFolder(ChangeFileExt(program, u".dat"));
   ::SetCurrentDirectoryW(WStr(HostTempPath()));
-  const std::u16string parameters = u"/PATH=\"" + IncludeTrailingBackslash(ExtractFilePath(program)) + u"\"";
+  std::u16string parameters = u"/PATH=\"" + IncludeTrailingBackslash(ExtractFilePath(program)) + u"\"";
+  for (const char16_t* name : UninstallSwitches)
+    if (FindCmdLineSwitch(HostCommandLine(), name)) parameters += std::u16string(u" /") + name;
   ::ShellExecuteW(nullptr, L"open", WStr(copy), WStr(parameters), nullptr, SW_SHOWNORMAL);
 }
 
 int InstallerMain() {
   // The installer lives until the wizard has gone; its destruction stops a running thread.
   std::unique_ptr<TInstaller> installer;
-  int exitCode = 0;
+  TRunOutcome outcome;
+  int exitCode = iecSuccess;
   try {
-    RunInstaller(installer);
-    if (installer && installer->ErrorLog().Count() > 0) exitCode = 1;
+    RunInstaller(installer, outcome);
+    // A wizard closed before its run started counts as cancelled too.
+    if (outcome.Cancelled() || installer->State() != isComplete)
+      exitCode = iecCancelled;
+    else if (installer->ErrorLog().Count() > 0)
+      exitCode = iecErrors;
   } catch (const TEndProcess&) {
   } catch (const Exception& E) {
     InstallerUI().ShowErrorReport(E.Message(), u"Setup");
-    exitCode = 1;
+    exitCode = iecStartupFailure;
   }
+  if (installer) installer->ListenerRemove(&outcome);
   installer.reset();
   return exitCode;
 }

@@ -3,13 +3,23 @@
 
 #include <string>
 
+// The process's exit code, for deployment tools that judge an unattended run by it.
+enum TInstallerExitCode : int {
+  iecSuccess = 0,         // the run completed and logged no error (or the uninstaller handed over)
+  iecErrors = 1,          // the run ended with errors in its log
+  iecCancelled = 2,       // the run was cancelled, or the wizard closed before it started
+  iecStartupFailure = 3,  // nothing ran: invalid switches, a missing or damaged data file, ...
+};
+
 // Runs the whole program: checks the product, creates the installer, moves an uninstaller
-// out of its folder, chooses the language, then runs silently or through the wizard.
-// Failures are shown in the error dialog captioned "Setup". Returns the exit code.
+// out of its folder, chooses the language, then runs silently or through the wizard. The
+// uninstaller also takes "SILENT" (no wizard), "REMOVEBACKUPS" and "REMOVECONTENT" (the
+// uninstall page's options). Failures are shown in the error dialog captioned "Setup".
+// Returns a TInstallerExitCode.
 int InstallerMain();
 
 // Copies the program and its data file to the temporary folder and starts the copy with
-// /PATH="<the program's folder>".
+// /PATH="<the program's folder>" and the uninstall switches of this process's command line.
 void RestartUninstallerFromTemp();
 // Copies AFileName into the temporary folder under its own name, scheduled for deletion
 // at the next restart; returns the copy's path.

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <memory>
 #include <unordered_set>
 
 #include "ZEL.Classes.StringList.h"
@@ -129,12 +130,29 @@ void TInstallerActionPrepare::Backup(TZELStringList& AFilesToDelete) {
   MakePath(backupPath);
   const std::u16string archive =
       backupPath + u"z Before install " + ProductInfo().Version() + u" [" + BackupTimeStamp() + u"].zip";
-  TZipBuilder zip(archive);
-  for (int i = 0; i < list.Count(); ++i) {
-    zip.AddFile(list.GetItem(i)->DestFileName(), list.GetItem(i)->SourceFileName());
-    Step();
+  auto zip = std::make_unique<TZipBuilder>(archive);
+  try {
+    for (int i = 0; i < list.Count(); ++i) {
+      zip->AddFile(list.GetItem(i)->DestFileName(), list.GetItem(i)->SourceFileName());
+      Step();
+    }
+    zip->Close();
+  } catch (const Exception& E) {
+    // A half-written archive (a full disk, say) restores nothing and would count as one of
+    // the backups kept, pushing out a whole one at the next update.
+    zip.reset();
+    SafeDeleteFile(archive);
+    // The stream's message does not tell a full disk from other trouble; the free space does.
+    std::u16string reason = E.Message();
+    ULARGE_INTEGER available{};
+    if (::GetDiskFreeSpaceExW(WStr(backupPath), &available, nullptr, nullptr))
+      reason += u" (" + IntToStr(static_cast<int64_t>(available.QuadPart)) + u" bytes free on the drive)";
+    throw Exception(u"The backup archive \"" + archive + u"\" could not be written: " + reason);
+  } catch (...) {
+    zip.reset();
+    SafeDeleteFile(archive);
+    throw;
   }
-  zip.Close();
 }
 
 void TInstallerActionPrepare::AddOldBackups(TZELStringList& AFilesToDelete) {

@@ -85,13 +85,18 @@ void TInstallerActionUninstallFiles::BuildFolderList(TZELStringList& AFolders) {
   const bool removeContent = Config().ReadBool(u"Common", u"RemoveContent", false);
   AddSubfolders(dest, AFolders);
   if (removeBackups) AFolders.AddObject(dest + u"!Backup\\", WithContents);
-  if (!removeContent) return;
+  if (!removeContent) {
+    // Nothing of the installation is left once backups and profiles are gone or absent:
+    // an empty folder would only be a leftover.
+    if (!TSetupHelper::IsProtectedFolder(dest)) AFolders.Add(dest);
+    return;
+  }
   if (removeBackups && !TSetupHelper::IsProtectedFolder(dest)) {
     AFolders.AddObject(dest, WithContents);
   } else {
     // A system or user folder chosen as the installation folder keeps whatever else it holds.
     AFolders.AddObject(dest + u"Profile\\", WithContents);
-    if (removeBackups) AFolders.Add(dest);
+    if (removeBackups || !TSetupHelper::IsProtectedFolder(dest)) AFolders.Add(dest);
   }
   TZELIniFile ini;
   ini.LoadFromFile(dest + u"ORVU.ini");
@@ -120,6 +125,11 @@ void TInstallerActionUninstallFiles::BuildFileList(TZELStringList& AFiles) {
     if (!IsSafeRelativeName(name)) continue;
     if (seen.insert(ZELPlatform::UpperCase(name)).second) AFiles.Add(dest + name);
   }
+  // What the setup wrote beside the recorded files: the uninstaller's own data (the list
+  // names only the program) and the installation's configuration, which the player's
+  // profiles do not hold.
+  for (const std::u16string name : {u"Uninstall.dat", u"ORVU.ini"})
+    if (seen.insert(ZELPlatform::UpperCase(name)).second) AFiles.Add(dest + name);
 }
 
 void TInstallerActionUninstallFiles::DoExecute() {

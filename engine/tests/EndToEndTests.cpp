@@ -5,10 +5,12 @@
 #include <map>
 
 #include "EngineTestSupport.h"
+#include "SetupDialog.h"
 #include "ZEL.Win32.h"
 #include "uInstaller.Engine.Helpers.h"
 #include "uInstaller.Engine.Host.h"
 #include "uInstaller.Engine.Uninstall.h"
+#include "uInstaller.h"
 
 namespace {
 
@@ -34,6 +36,31 @@ DWORD RunProcess(const std::u16string& ACommandLine, DWORD ATimeOut = 120000) {
   DWORD code = 0;
   ::GetExitCodeProcess(process.Get(), &code);
   return code;
+}
+
+// Runs the command line, closing the dialog captioned "Setup" that it shows; the exit code
+// and what the dialog said.
+std::pair<DWORD, TSetupDialogReport> RunProcessClosingDialog(const std::u16string& ACommandLine) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info{};
+  std::u16string commandLine = ACommandLine;
+  if (!::CreateProcessW(nullptr, const_cast<wchar_t*>(WStr(commandLine)), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &info)) {
+    ADD_FAILURE() << "cannot start " << U8(ACommandLine);
+    return {0xFFFFFFFF, {}};
+  }
+  TZELKernelHandle process(info.hProcess);
+  TZELKernelHandle thread(info.hThread);
+  const TSetupDialogReport report = CloseSetupDialog(info.dwProcessId, 60000, process.Get());
+  if (::WaitForSingleObject(process.Get(), 60000) != WAIT_OBJECT_0) {
+    ::TerminateProcess(process.Get(), 99);
+    ADD_FAILURE() << "still running: " << U8(ACommandLine);
+    return {0xFFFFFFFF, report};
+  }
+  DWORD code = 0;
+  ::GetExitCodeProcess(process.Get(), &code);
+  return {code, report};
 }
 
 std::string RegText(HKEY AKey, const wchar_t* AName) {
@@ -92,6 +119,75 @@ TEST(EndToEnd, SilentInstallThenUninstallerRestart) {
   ASSERT_TRUE(FileExists(marker));
   ::Sleep(500);
   EXPECT_NE(ReadFileBytes(marker).find("/PATH=\"" + U8(dest) + "\""), std::string::npos) << ReadFileBytes(marker);
+
+  TInstallerProgramsRepository::UninstallUnregister(u"Test Player");
+  RemoveTree(dest);
+}
+
+TEST(EndToEnd, UnattendedRunsEndWithTheirExitCode) {
+  TTempFolder work;
+  const std::string components = "<File name=\"$DEST\\ORVU.exe\">player.bin</File>";
+  const TPackageFiles setupData = {{u"Install.xml", TestInstallXml(components)}, {u"english.lng", TestLanguage()}};
+  struct TCase {
+    const char* Name;
+    TPackageFiles Product;
+    std::u16string Arguments;
+    std::string DataFileDamage;  // "", "missing", "flip", "truncate"
+    DWORD Expected;
+    std::string Report;
+  };
+  const TCase cases[] = {
+      {"completed", {{u"player.bin", "PLAYER"}}, u"/AUTO=\"C:\\E2E Codes\" /SILENT", "", iecSuccess, ""},
+      {"file missing from the package", {}, u"/AUTO=\"C:\\E2E Codes\" /SILENT", "", iecErrors, "player.bin"},
+      {"update of nothing", {{u"player.bin", "PLAYER"}}, u"/AUTO=\"C:\\E2E Nothing\" /UPDATE", "", iecStartupFailure,
+       "Cannot install update on v0.00"},
+      {"data file missing", {{u"player.bin", "PLAYER"}}, u"/AUTO=\"C:\\E2E Codes\" /SILENT", "missing",
+       iecStartupFailure, "setup.dat"},
+      {"data file damaged", {{u"player.bin", "PLAYER"}}, u"/AUTO=\"C:\\E2E Codes\" /SILENT", "flip", iecStartupFailure,
+       "Package was corrupted"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    RemoveTree(u"C:\\E2E Codes\\");
+    const std::u16string setup = WriteSetupProgram(work.Path(), setupData, c.Product);
+    const std::u16string data = work.Path() + u"setup.dat";
+    if (c.DataFileDamage == "missing") ASSERT_TRUE(::DeleteFileW(WStr(data)));
+    if (c.DataFileDamage == "flip") {
+      std::string bytes = ReadFileBytes(data);
+      bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x01);
+      WriteFileBytes(data, bytes);
+    }
+    const auto [code, report] = RunProcessClosingDialog(u"\"" + setup + u"\" " + c.Arguments);
+    EXPECT_EQ(code, c.Expected);
+    if (c.Report.empty()) {
+      EXPECT_FALSE(report.Found) << report.Joined();
+    } else {
+      ASSERT_TRUE(report.Found);
+      EXPECT_NE(report.Joined().find(c.Report), std::string::npos) << report.Joined();
+    }
+  }
+  TInstallerProgramsRepository::UninstallUnregister(u"Test Player");
+  RemoveTree(u"C:\\E2E Codes\\");
+}
+
+TEST(EndToEnd, UninstallerHandsItsSwitchesToTheCopy) {
+  TTempFolder work;
+  const std::string components = "<File name=\"$DEST\\ORVU.exe\">player.bin</File>";
+  const std::u16string setup =
+      WriteSetupProgram(work.Path(), {{u"Install.xml", TestInstallXml(components)}, {u"english.lng", TestLanguage()}},
+                        {{u"player.bin", "PLAYER"}});
+  const std::u16string dest = u"C:\\E2E Switches\\";
+  RemoveTree(dest);
+  ASSERT_EQ(RunProcess(u"\"" + setup + u"\" /AUTO=\"C:\\E2E Switches\" /SILENT"), 0u);
+
+  EXPECT_EQ(RunProcess(u"\"" + dest + u"Uninstall.exe\" /SILENT /REMOVEBACKUPS /REMOVECONTENT"), 0u);
+  const std::u16string marker = dest + u"uninstalled.txt";
+  for (int i = 0; i < 6000 && !FileExists(marker); ++i) ::Sleep(10);
+  ASSERT_TRUE(FileExists(marker));
+  ::Sleep(500);
+  EXPECT_NE(ReadFileBytes(marker).find("/PATH=\"" + U8(dest) + "\" /SILENT /REMOVEBACKUPS /REMOVECONTENT"),
+            std::string::npos)
+      << ReadFileBytes(marker);
 
   TInstallerProgramsRepository::UninstallUnregister(u"Test Player");
   RemoveTree(dest);

@@ -180,13 +180,13 @@ TEST_F(Uninstall_, CopyStartedFromTheTemporaryFolderNeedsAFolder) {
     reports.push_back(U8(ACaption) + ": " + U8(AReport));
   };
   InstallerHost().CommandLine = u"\"" + copy + u"\" /PATH=\"C:\\no\\such\\folder\\\"";
-  EXPECT_EQ(InstallerMain(), 1);
+  EXPECT_EQ(InstallerMain(), iecStartupFailure);
   EXPECT_EQ(reports, (std::vector<std::string>{"Setup: Cannot Start the Uninstaller"}));
   EXPECT_EQ(Installer(), nullptr);
 
   InstallerProductInfoClass() = TInstallerProductInfoClassRef{};
   reports.clear();
-  EXPECT_EQ(InstallerMain(), 1);
+  EXPECT_EQ(InstallerMain(), iecStartupFailure);
   EXPECT_EQ(reports, (std::vector<std::string>{"Setup: InstallerProductInfoClass is nil"}));
 }
 

@@ -323,4 +323,27 @@ TEST_F(Actions_, BackupOverTheSizeLimitChangesNothing) {
   EXPECT_FALSE(Exists(dest + u"!Backup"));
 }
 
+TEST_F(Actions_, BackupThatCannotBeCompletedIsRemovedAndChangesNothing) {
+  const std::u16string dest = FFolder.Path() + u"Player\\";
+  WriteTree(dest, {{u"ORVU.ini", "[System]\r\nVersion=4100\r\nUserMode=0\r\n"},
+                   {u"ORVU.exe", "P"},
+                   {u"Plugins\\locked.dll", "L"},
+                   {u"!Backup\\z Before install 4.00 [2016.01.01 10-00-00].zip", "OLD"}});
+  // Held without sharing, the file cannot be read into the archive, as a full disk cannot
+  // take the rest of it.
+  TZELFileHandle locked(
+      ::CreateFileW(WStr(dest + u"Plugins\\locked.dll"), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(locked.Valid());
+  auto installer = MakePlayerInstaller(u"/AUTO=\"" + dest + u"\"", PlayerFiles(), PlayerComponents);
+  installer->Run(true);
+  locked.Reset();
+  const std::string log = U8(installer->ErrorLog().Text());
+  EXPECT_EQ(log.rfind("The backup archive \"" + U8(dest) + "!Backup\\z Before install 4.10 [", 0), 0u) << log;
+  EXPECT_NE(log.find("locked.dll"), std::string::npos) << log;
+  EXPECT_EQ(FolderEntries(dest + u"!Backup\\"),
+            std::vector<std::string>{"z Before install 4.00 [2016.01.01 10-00-00].zip"});
+  EXPECT_EQ(ReadFileBytes(dest + u"ORVU.exe"), "P");
+  EXPECT_EQ(ReadFileBytes(dest + u"Plugins\\locked.dll"), "L");
+}
+
 }  // namespace

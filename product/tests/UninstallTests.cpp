@@ -92,6 +92,52 @@ TEST_F(Uninstall_, OptionsDecideAboutBackupsAndProfiles) {
   }
 }
 
+TEST_F(Uninstall_, OnlyTheBackupsAndProfilesThatStayKeepTheFolder) {
+  // As an installation leaves it: the list names the files and the uninstaller, not its
+  // data file nor the configuration written after it.
+  const std::string recorded = "[Uninstall]\r\n0=ORVU.exe\r\nCount=3\r\n1=Plugins\\core.dll\r\n2=Uninstall.exe\r\n";
+  const struct {
+    const char* Name;
+    bool RemoveContent;
+    TPackageFiles Extra;
+    std::vector<std::string> Left;  // what remains of the folder; empty: the folder is gone
+  } cases[] = {
+      {"neither option, nothing else", false, {}, {}},
+      {"neither option, a backup", false, {{u"!Backup\\b.zip", "B"}}, {"!Backup"}},
+      {"neither option, a portable profile", false, {{u"Profile\\ORVU.ini", "P"}}, {"Profile"}},
+      {"profiles removed, a backup", true, {{u"!Backup\\b.zip", "B"}, {u"Profile\\ORVU.ini", "P"}}, {"!Backup"}},
+      {"profiles removed, no backup", true, {{u"Profile\\ORVU.ini", "P"}}, {}},
+  };
+  TStandInLog log;  // the player's record goes elsewhere, not into the folder
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::u16string dest = FFolder.Path() + u"Plain\\";
+    WriteTree(dest, {{u"ORVU.ini", "[System]\r\nVersion=4100\r\nUserMode=0\r\n"},
+                     {u"ORVU.exe", StandInPlayer()},
+                     {u"Plugins\\core.dll", "CORE"},
+                     {u"Uninstall.exe", "U"},
+                     {u"Uninstall.dat", "D"}});
+    WriteTree(dest, c.Extra);
+    auto uninstaller = MakeUninstaller(dest, recorded);
+    uninstaller->Config().WriteBool(u"Common", u"RemoveContent", c.RemoveContent);
+    uninstaller->Run(true);
+    ASSERT_EQ(U8(uninstaller->ErrorLog().Text()), "");
+    std::vector<std::string> left;
+    WIN32_FIND_DATAW data;
+    const HANDLE find = ::FindFirstFileW(WStr(dest + u"*"), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+      do
+        if (U16(data.cFileName) != u"." && U16(data.cFileName) != u"..") left.push_back(U8(U16(data.cFileName)));
+      while (::FindNextFileW(find, &data));
+      ::FindClose(find);
+    }
+    EXPECT_EQ(left, c.Left);
+    EXPECT_EQ(Exists(dest), !c.Left.empty());
+    uninstaller.reset();
+    RemoveTree(dest);
+  }
+}
+
 TEST_F(Uninstall_, RecordedNamesOutsideTheFolderAreNeverDeleted) {
   const std::u16string dest = MakeInstallation();
   const std::u16string outside = FFolder.Path() + u"outside.txt";
