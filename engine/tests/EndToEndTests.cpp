@@ -151,7 +151,9 @@ TEST(EndToEnd, UnattendedRunsEndWithTheirExitCode) {
     RemoveTree(u"C:\\E2E Codes\\");
     const std::u16string setup = WriteSetupProgram(work.Path(), setupData, c.Product);
     const std::u16string data = work.Path() + u"setup.dat";
-    if (c.DataFileDamage == "missing") ASSERT_TRUE(::DeleteFileW(WStr(data)));
+    if (c.DataFileDamage == "missing") {
+      ASSERT_TRUE(::DeleteFileW(WStr(data)));
+    }
     if (c.DataFileDamage == "flip") {
       std::string bytes = ReadFileBytes(data);
       bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x01);

@@ -116,7 +116,9 @@ TEST_F(ExitCode, StartUpFailuresEndWithTheirOwnCode) {
     FSetup = std::make_unique<TTestSetup>(
         FFolder.Path(), TPackageFiles{{u"Install.xml", TestInstallXml()}, {u"english.lng", TestLanguage()}},
         TPackageFiles{}, c.Arguments);
-    if (c.RemoveDataFile) ASSERT_TRUE(::DeleteFileW(WStr(FFolder.Path() + u"setup.dat")));
+    if (c.RemoveDataFile) {
+      ASSERT_TRUE(::DeleteFileW(WStr(FFolder.Path() + u"setup.dat")));
+    }
     EXPECT_EQ(InstallerMain(), iecStartupFailure);
     ASSERT_EQ(FReports.size(), 1u);
     EXPECT_NE(FReports[0].find(c.Report), std::string::npos) << FReports[0];
