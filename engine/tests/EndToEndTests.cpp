@@ -14,53 +14,13 @@
 
 namespace {
 
-// Runs the command line and returns its exit code; a process still running after the
-// time-out is ended and fails the test.
-DWORD RunProcess(const std::u16string& ACommandLine, DWORD ATimeOut = 120000) {
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION info{};
-  std::u16string commandLine = ACommandLine;
-  if (!::CreateProcessW(nullptr, const_cast<wchar_t*>(WStr(commandLine)), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &info)) {
-    ADD_FAILURE() << "cannot start " << U8(ACommandLine);
-    return 0xFFFFFFFF;
-  }
-  TZELKernelHandle process(info.hProcess);
-  TZELKernelHandle thread(info.hThread);
-  if (::WaitForSingleObject(process.Get(), ATimeOut) != WAIT_OBJECT_0) {
-    ::TerminateProcess(process.Get(), 99);
-    ADD_FAILURE() << "still running (an error dialog?): " << U8(ACommandLine);
-    return 0xFFFFFFFF;
-  }
-  DWORD code = 0;
-  ::GetExitCodeProcess(process.Get(), &code);
-  return code;
-}
-
 // Runs the command line, closing the dialog captioned "Setup" that it shows; the exit code
 // and what the dialog said.
 std::pair<DWORD, TSetupDialogReport> RunProcessClosingDialog(const std::u16string& ACommandLine) {
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION info{};
-  std::u16string commandLine = ACommandLine;
-  if (!::CreateProcessW(nullptr, const_cast<wchar_t*>(WStr(commandLine)), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &info)) {
-    ADD_FAILURE() << "cannot start " << U8(ACommandLine);
-    return {0xFFFFFFFF, {}};
-  }
-  TZELKernelHandle process(info.hProcess);
-  TZELKernelHandle thread(info.hThread);
-  const TSetupDialogReport report = CloseSetupDialog(info.dwProcessId, 60000, process.Get());
-  if (::WaitForSingleObject(process.Get(), 60000) != WAIT_OBJECT_0) {
-    ::TerminateProcess(process.Get(), 99);
-    ADD_FAILURE() << "still running: " << U8(ACommandLine);
-    return {0xFFFFFFFF, report};
-  }
-  DWORD code = 0;
-  ::GetExitCodeProcess(process.Get(), &code);
-  return {code, report};
+  PROCESS_INFORMATION info;
+  if (!StartTestProcess(ACommandLine, info)) return {0xFFFFFFFF, {}};
+  const TSetupDialogReport report = CloseSetupDialog(info.dwProcessId, 60000, info.hProcess);
+  return {FinishTestProcess(ACommandLine, info, 60000), report};
 }
 
 std::string RegText(HKEY AKey, const wchar_t* AName) {

@@ -11,6 +11,37 @@
 
 std::string U8(const std::u16string& AText) { return U16ToUtf8(AText); }
 
+bool StartTestProcess(const std::u16string& ACommandLine, PROCESS_INFORMATION& AInfo) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  AInfo = {};
+  std::u16string commandLine = ACommandLine;
+  if (::CreateProcessW(nullptr, const_cast<wchar_t*>(WStr(commandLine)), nullptr, nullptr, FALSE, 0, nullptr,
+                       nullptr, &startup, &AInfo))
+    return true;
+  ADD_FAILURE() << "cannot start " << U8(ACommandLine);
+  return false;
+}
+
+DWORD FinishTestProcess(const std::u16string& ACommandLine, PROCESS_INFORMATION& AInfo, DWORD ATimeOut) {
+  TZELKernelHandle process(AInfo.hProcess);
+  TZELKernelHandle thread(AInfo.hThread);
+  if (::WaitForSingleObject(process.Get(), ATimeOut) != WAIT_OBJECT_0) {
+    ::TerminateProcess(process.Get(), 99);
+    ADD_FAILURE() << "still running (an error dialog?): " << U8(ACommandLine);
+    return 0xFFFFFFFF;
+  }
+  DWORD code = 0;
+  ::GetExitCodeProcess(process.Get(), &code);
+  return code;
+}
+
+DWORD RunProcess(const std::u16string& ACommandLine, DWORD ATimeOut) {
+  PROCESS_INFORMATION info;
+  if (!StartTestProcess(ACommandLine, info)) return 0xFFFFFFFF;
+  return FinishTestProcess(ACommandLine, info, ATimeOut);
+}
+
 TTempFolder::TTempFolder() {
   static int counter = 0;
   FPath = HostTempPath() + u"engine-test-" + IntToStr(::GetCurrentProcessId()) + u"-" + IntToStr(++counter) + u"\\";

@@ -36,6 +36,15 @@ void BuildPackage(const std::u16string& AFileName, const TPackageFiles& AFiles);
 std::string PackageMember(const std::u16string& APackage, const std::u16string& AName);
 std::string U8(const std::u16string& AText);
 
+// Starts the command line as a process (no window of its own asked for). False, with a
+// test failure, when it cannot start.
+bool StartTestProcess(const std::u16string& ACommandLine, PROCESS_INFORMATION& AInfo);
+// Waits up to ATimeOut for the process and returns its exit code; one still running then is
+// ended and fails the test (0xFFFFFFFF). Closes the process's handles.
+DWORD FinishTestProcess(const std::u16string& ACommandLine, PROCESS_INFORMATION& AInfo, DWORD ATimeOut);
+// Runs the command line and returns its exit code, as FinishTestProcess.
+DWORD RunProcess(const std::u16string& ACommandLine, DWORD ATimeOut = 120000);
+
 // The setup data most tests need: "Install.xml" naming "Test Player" and its components,
 // and "english.lng" with the strings of section "Common".
 std::string TestInstallXml(const std::string& AComponents = "", const std::string& AActions = "");

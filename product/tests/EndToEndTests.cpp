@@ -18,27 +18,8 @@
 
 namespace {
 
-DWORD RunProcess(const std::u16string& ACommandLine, DWORD ATimeOut = 180000) {
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION info{};
-  std::u16string commandLine = ACommandLine;
-  if (!::CreateProcessW(nullptr, const_cast<wchar_t*>(WStr(commandLine)), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &info)) {
-    ADD_FAILURE() << "cannot start " << U8(ACommandLine);
-    return 0xFFFFFFFF;
-  }
-  TZELKernelHandle process(info.hProcess);
-  TZELKernelHandle thread(info.hThread);
-  if (::WaitForSingleObject(process.Get(), ATimeOut) != WAIT_OBJECT_0) {
-    ::TerminateProcess(process.Get(), 99);
-    ADD_FAILURE() << "still running (an error dialog?): " << U8(ACommandLine);
-    return 0xFFFFFFFF;
-  }
-  DWORD code = 0;
-  ::GetExitCodeProcess(process.Get(), &code);
-  return code;
-}
+// A run of the player's setup backs up and migrates: it may take longer than the engine's.
+constexpr DWORD kRunTimeOut = 180000;
 
 const std::string Components =
     "<File name=\"$DEST\\ORVU.exe\">ORVU.exe</File>"
@@ -61,7 +42,7 @@ protected:
     FPrograms = GetSpecialFolderPath(CSIDL_COMMON_PROGRAMS);
   }
   void Install(const std::u16string& AArguments) {
-    EXPECT_EQ(RunProcess(u"\"" + FSetup + u"\" " + AArguments), 0u);
+    EXPECT_EQ(RunProcess(u"\"" + FSetup + u"\" " + AArguments, kRunTimeOut), 0u);
   }
   std::u16string InstalledPath(const std::u16string& AName) {
     std::u16string path;
@@ -134,7 +115,7 @@ TEST_F(EndToEnd, SilentInstallUpdateOverItAndUninstall) {
   // The uninstaller restarts from the temporary folder and removes the installation,
   // keeping the backups and the user's plug-in (neither option chosen).
   ::DeleteFileW(WStr(FLog.FileName()));
-  EXPECT_EQ(RunProcess(u"\"" + dest + u"Uninstall.exe\""), 0u);
+  EXPECT_EQ(RunProcess(u"\"" + dest + u"Uninstall.exe\"", kRunTimeOut), 0u);
   for (int i = 0; i < 6000 && FileExists(dest + u"Plugins\\core.dll"); ++i) ::Sleep(10);
   for (int i = 0; i < 6000 && InstalledPath(u"ORVU") != u"<none>"; ++i) ::Sleep(10);
   ::Sleep(1000);
