@@ -139,12 +139,12 @@ void LZMAEncodeStream(TStream& ASource, TStream& ADest, int ALevel, const TPrepr
   }
 }
 
-void LZMADecodeStream(TStream& ASource, TStream& ADest, uint32_t AUnpackedSize,
+bool LZMADecodeStream(TStream& ASource, TStream& ADest, uint32_t AUnpackedSize,
                       const TPreprocessor& ASourcePreprocessor) {
   uint8_t props[5];
-  if (ASource.Read(props, sizeof props) != sizeof props) return;
+  if (ASource.Read(props, sizeof props) != sizeof props) return false;
   if (ASourcePreprocessor) ASourcePreprocessor(props, sizeof props);
-  if (props[0] >= 9 * 5 * 5 || AUnpackedSize == 0) return;
+  if (props[0] >= 9 * 5 * 5 || AUnpackedSize == 0) return false;
 
   lzma_options_lzma options;
   lzma_lzma_preset(&options, 6);
@@ -153,9 +153,9 @@ void LZMADecodeStream(TStream& ASource, TStream& ADest, uint32_t AUnpackedSize,
   options.pb = props[0] / 45;
   options.dict_size = static_cast<uint32_t>(props[1]) | (static_cast<uint32_t>(props[2]) << 8) |
                       (static_cast<uint32_t>(props[3]) << 16) | (static_cast<uint32_t>(props[4]) << 24);
-  if (options.dict_size > LZMAPackageDictionarySize) return;
+  if (options.dict_size > LZMAPackageDictionarySize) return false;
   const uint64_t packedLeft = static_cast<uint64_t>(std::max<int64_t>(0, ASource.Size() - ASource.Position()));
-  if (AUnpackedSize > packedLeft * kMaxExpansion + kExpansionSlack) return;
+  if (AUnpackedSize > packedLeft * kMaxExpansion + kExpansionSlack) return false;
   // A window larger than the whole output is never used.
   options.dict_size = std::clamp(std::min(options.dict_size, AUnpackedSize), kMinDictionary,
                                  LZMAPackageDictionarySize);
@@ -166,7 +166,7 @@ void LZMADecodeStream(TStream& ASource, TStream& ADest, uint32_t AUnpackedSize,
   lzma_filter filters[2] = {{LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
   TLzmaStream coder;
   lzma_stream& strm = coder.FStream;
-  if (lzma_raw_decoder(&strm, filters) != LZMA_OK) return;
+  if (lzma_raw_decoder(&strm, filters) != LZMA_OK) return false;
   // Growing a memory destination step by step holds the old and the new block together and
   // leaves up to half again as much unused; the whole body is wanted, so its room comes first.
   if (auto* memory = dynamic_cast<TMemoryStream*>(&ADest)) {
@@ -178,6 +178,7 @@ void LZMADecodeStream(TStream& ASource, TStream& ADest, uint32_t AUnpackedSize,
   std::unique_ptr<uint8_t[]> outBuffer(new uint8_t[kBlockSize]);
   uint32_t owed = AUnpackedSize;
   bool exhausted = false;
+  lzma_ret last = LZMA_OK;
   while (owed > 0) {
     if (strm.avail_in == 0 && !exhausted) {
       const int64_t n = ASource.Read(inBuffer.get(), kBlockSize);
@@ -190,6 +191,7 @@ void LZMADecodeStream(TStream& ASource, TStream& ADest, uint32_t AUnpackedSize,
     strm.next_out = outBuffer.get();
     strm.avail_out = std::min<size_t>(kBlockSize, owed);
     const lzma_ret r = lzma_code(&strm, exhausted ? LZMA_FINISH : LZMA_RUN);
+    last = r;
     const size_t produced = std::min<size_t>(kBlockSize, owed) - strm.avail_out;
     if (produced) {
       ADest.WriteBuffer(outBuffer.get(), static_cast<int64_t>(produced));
@@ -198,4 +200,7 @@ void LZMADecodeStream(TStream& ASource, TStream& ADest, uint32_t AUnpackedSize,
     if (r != LZMA_OK) break;  // the end, or an error: the caller judges the output
     if (produced == 0 && inBefore == strm.avail_in) break;  // the source is exhausted
   }
+  // With the size known the coder reports the end itself, once its range coder has come out
+  // exactly as the encoder left it.
+  return owed == 0 && last == LZMA_STREAM_END;
 }

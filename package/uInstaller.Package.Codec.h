@@ -44,9 +44,11 @@ public:
 // needs. Raises ELZMAError when the coder fails and EWriteError on a short write.
 void LZMAEncodeStream(TStream& ASource, TStream& ADest, int ALevel, const TPreprocessor& ADestPreprocessor);
 
-// Decodes at most AUnpackedSize bytes into the destination. Reports nothing: a damaged
-// stream simply yields short or wrong output, which the package's size and checksum
-// checks catch. The window is never larger than the output needs, and a claimed size that
-// the remaining coded bytes cannot possibly produce ends decoding at once.
-void LZMADecodeStream(TStream& ASource, TStream& ADest, uint32_t AUnpackedSize,
+// Decodes at most AUnpackedSize bytes into the destination. Raises nothing: a damaged
+// stream yields short or wrong output, which the package's size and checksum checks catch,
+// and the result says whether the coded stream also ended as a whole one does (a damaged
+// last byte can leave the output intact, and only the coder's final state shows it). The
+// window is never larger than the output needs, and a claimed size that the remaining
+// coded bytes cannot possibly produce ends decoding at once.
+bool LZMADecodeStream(TStream& ASource, TStream& ADest, uint32_t AUnpackedSize,
                       const TPreprocessor& ASourcePreprocessor);

@@ -93,12 +93,12 @@ void TORVUPackageReader::Load(TStream& AStream, int32_t ABuildCode) {
 
   const TPackageKey key = MakePackageKey(ABuildCode);
   int32_t counter = 0;
-  LZMADecodeStream(AStream, *FStream, unpackedSize,
-                   [&key, &counter](uint8_t* ABuffer, size_t ACount) {
-                     ScramblePackageBytes(key, ABuffer, ACount, counter);
-                   });
+  const bool ended = LZMADecodeStream(AStream, *FStream, unpackedSize,
+                                      [&key, &counter](uint8_t* ABuffer, size_t ACount) {
+                                        ScramblePackageBytes(key, ABuffer, ACount, counter);
+                                      });
   FStream->SetPosition(0);
-  if (FStream->Size() != static_cast<int64_t>(unpackedSize) || CalcStreamCRC32(*FStream) != checksum)
+  if (!ended || FStream->Size() != static_cast<int64_t>(unpackedSize) || CalcStreamCRC32(*FStream) != checksum)
     throw EORVUPackageReaderError();
   ReadFileTable(*FStream, *FTable);
 }

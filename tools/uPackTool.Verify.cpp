@@ -103,7 +103,7 @@ TPackageCheck CheckPackage(TStream& AStream, int32_t ABuildCode) {
   TMemoryStream body;
   const TPackageKey key = MakePackageKey(ABuildCode);
   int32_t counter = 0;
-  LZMADecodeStream(AStream, body, unpackedSize, [&key, &counter](uint8_t* ABuffer, size_t ACount) {
+  const bool ended = LZMADecodeStream(AStream, body, unpackedSize, [&key, &counter](uint8_t* ABuffer, size_t ACount) {
     ScramblePackageBytes(key, ABuffer, ACount, counter);
   });
   check.BodySize = body.Size();
@@ -112,6 +112,8 @@ TPackageCheck CheckPackage(TStream& AStream, int32_t ABuildCode) {
                        IntToStr(unpackedSize) + u" (damaged, cut short, or made with another build code)");
     return check;
   }
+  if (!ended)
+    problems.push_back(u"the packed body does not end as a whole one does (damaged near its end)");
   body.SetPosition(0);
   check.Checksum = CalcStreamCRC32(body);
   if (check.Checksum != checksum) {

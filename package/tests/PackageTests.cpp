@@ -141,6 +141,14 @@ TEST(PackageReader, EveryDamageIsReportedAsCorrupted) {
   ExpectCorrupted(with(8, good[8] - 1), ORVUPackageBuildCode, "size one less");
   ExpectCorrupted(with(good.size() / 2, good[good.size() / 2] ^ 0x40), ORVUPackageBuildCode, "body byte flipped");
   ExpectCorrupted(Bytes(good.begin(), good.end() - 20), ORVUPackageBuildCode, "truncated");
+  // The range coder's last bytes may leave the output intact; its final state still shows them.
+  for (size_t back = 1; back <= 5; ++back)
+    for (uint8_t bit : {0x01, 0x80}) {
+      const size_t at = good.size() - back;
+      ExpectCorrupted(with(at, good[at] ^ bit), ORVUPackageBuildCode,
+                      ("byte " + std::to_string(back) + " from the end flipped").c_str());
+    }
+  ExpectCorrupted(Bytes(good.begin(), good.end() - 1), ORVUPackageBuildCode, "last byte cut");
   ExpectCorrupted(Bytes(good.begin(), good.begin() + 12), ORVUPackageBuildCode, "header only");
   ExpectCorrupted(good, ORVUPackageBuildCode + 1, "another build code");
   ExpectCorrupted(packedWith(0, 225), ORVUPackageBuildCode, "properties byte 225");
