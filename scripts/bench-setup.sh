@@ -6,42 +6,34 @@
 # from its work; and unpack throughput of the package reader against liblzma's decoder.
 #
 #   scripts/bench-setup.sh
-#   SETUP_EXE=... ORVU_PACK=... ORVU_PACK_WIN=... RUNS=3 scripts/bench-setup.sh
+#   ORVU_PACK=... RUNS=3 scripts/bench-setup.sh
 #
-# SETUP_EXE is the setup program whose "SETUP" resource is replaced by the benchmark's
-# setup data (default build/windows/engine/setup.exe); ORVU_PACK the native package tool
-# (default build/native/tools/orvu-pack); ORVU_PACK_WIN the Windows one, used when there
-# is no native tool. Each time is the best of RUNS runs (default 3), ours and NSIS's taken in
-# turn. Needs Wine, GNU time, xz, perl, mingw-w64 and makensis (installed with apt-get when
-# missing). Results go to build/bench-setup/results.txt as well as to the terminal.
+# Our setup program is built as a release engineer builds one (docs/BUILDING-A-SETUP.md): a
+# Release tree of its own, build/bench-setup/windows, whose setup data is the benchmark's
+# (built in full on the first run, not timed). ORVU_PACK is the native package tool that
+# packs the product (default build/native/tools/orvu-pack). Each time is the best of RUNS
+# runs (default 3), ours and NSIS's taken in turn. Needs Wine, GNU time, xz, perl, mingw-w64
+# and makensis (installed with apt-get when missing). Results go to
+# build/bench-setup/results.txt as well as to the terminal.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bench="$root/build/bench-setup"
-setup_exe=${SETUP_EXE:-"$root/build/windows/engine/setup.exe"}
+tree="$bench/windows"
 pack=${ORVU_PACK:-"$root/build/native/tools/orvu-pack"}
-pack_win=${ORVU_PACK_WIN:-"$root/build/windows/tools/orvu-pack.exe"}
 runs=${RUNS:-3}
 lzma1="preset=9,lc=3,lp=0,pb=2,dict=64MiB,mf=bt4,nice=64,depth=48"
 export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEPREFIX="$bench/prefix"
 
 command -v makensis >/dev/null || apt-get install -y nsis >/dev/null
-for tool in wine wineserver /usr/bin/time xz perl makensis i686-w64-mingw32-gcc "$setup_exe"; do
+for tool in wine wineserver /usr/bin/time xz perl makensis i686-w64-mingw32-gcc "$pack"; do
   command -v "$tool" >/dev/null || [ -f "$tool" ] || { echo "bench-setup: $tool is missing" >&2; exit 1; }
 done
-if [ -x "$pack" ]; then
-  pack_cmd=("$pack")
-else
-  [ -f "$pack_win" ] || { echo "bench-setup: no orvu-pack ($pack or $pack_win)" >&2; exit 1; }
-  pack_cmd=(wine "$pack_win")
-  echo "bench-setup: using the Windows orvu-pack under Wine (slower than a native one)" >&2
-fi
 # A display for the programs' windows.
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -n $((100 + RANDOM % 5000)) -s "-screen 0 1024x768x24" bash "$0" "$@"
 fi
 
-winpath() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
 mb() { awk -v b="$1" 'BEGIN { printf "%.1f MB", b / 1000000 }'; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f MiB", k / 1024 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else print "n/a" }'; }
@@ -103,14 +95,21 @@ cp "$root/setup-data/"*.lng "$root/setup-data/"*.rtf "$root/setup-data/"*.png "$
   done
   echo '</Components><Actions/><Shortcuts/></product></Install>'
 } > "$bench/setup-data/Install.xml"
-i686-w64-mingw32-gcc -O2 -o "$bench/bench-set-resource.exe" "$root/scripts/bench-set-resource.c"
+if [ ! -f "$tree/build.ninja" ]; then
+  cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+    -DORVU_SETUP_DATA="$bench/setup-data" >/dev/null
+fi
+echo "bench-setup: building the setup program with the benchmark's setup data (the first time takes minutes)"
+cmake --build "$tree" --target setup >/dev/null
 
+# A setup build once the program's code is compiled: the setup data packed into its
+# resource, the program linked and packed, the product packed.
 build_ours() {
   rm -rf "$bench/ours" && mkdir -p "$bench/ours"
-  "${pack_cmd[@]}" create "$bench/ours/setup-data.ipk" "$bench/setup-data" >/dev/null
-  cp "$setup_exe" "$bench/ours/setup.exe"
-  wine "$bench/bench-set-resource.exe" "$(winpath "$bench/ours/setup.exe")" "$(winpath "$bench/ours/setup-data.ipk")"
-  "${pack_cmd[@]}" create "$bench/ours/setup.dat" "$bench/product" >/dev/null
+  touch "$bench/setup-data/Install.xml"
+  cmake --build "$tree" --target setup >/dev/null
+  cp "$tree/engine/setup.exe" "$bench/ours/setup.exe"
+  "$pack" create "$bench/ours/setup.dat" "$bench/product" >/dev/null
 }
 
 # --- the NSIS installer of the same tree --------------------------------------------------
