@@ -40,6 +40,10 @@ else
 fi
 
 echo "== unattended install of the sample setup in a scratch prefix"
+engine="$root/build/windows/engine"
+linked=""
+[ -f "$engine/setup.unpacked.exe" ] && linked=" (packed; $(stat -c %s "$engine/setup.unpacked.exe") as linked)"
+echo "setup.exe: $(stat -c %s "$engine/setup.exe") bytes$linked, setup.dat: $(stat -c %s "$engine/setup.dat") bytes"
 export WINEPREFIX="$work/prefix" ORVU_WINE_WAIT=1
 drive_c="$WINEPREFIX/drive_c"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ORVU'
