@@ -31,6 +31,8 @@ function(orvu_pack_program target)
     return()
   endif()
   add_dependencies(${target} host_tools exe_unpacker)
+  # A new unpacker or packer links and packs the program again.
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS $<TARGET_OBJECTS:exe_unpacker> ${ORVU_EXE_PACK})
   # The program is linked into the current binary folder under the target's name.
   set(unpacked "${CMAKE_CURRENT_BINARY_DIR}/${target}.unpacked.exe")
   add_custom_command(TARGET ${target} POST_BUILD
