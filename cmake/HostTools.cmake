@@ -25,8 +25,10 @@ ExternalProject_Add(host_tools
 # Release builds of a shipped program are packed: it carries its image compressed and
 # unpacks it in memory when it starts, which more than halves it. The program as linked
 # stays beside it as <name>.unpacked.exe (for adding resources, then packing again).
+#   orvu_pack_program(target CAPTION text)   text: the caption of the unpacker's message box
 option(ORVU_PACK_PROGRAM "Pack the shipped program in Release builds" ON)
 function(orvu_pack_program target)
+  cmake_parse_arguments(ARG "" "CAPTION" "" ${ARGN})
   if(NOT ORVU_PACK_PROGRAM OR NOT CMAKE_BUILD_TYPE STREQUAL "Release")
     return()
   endif()
@@ -37,7 +39,8 @@ function(orvu_pack_program target)
   set(unpacked "${CMAKE_CURRENT_BINARY_DIR}/${target}.unpacked.exe")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${unpacked}
-    COMMAND ${ORVU_EXE_PACK} --unpacker $<TARGET_OBJECTS:exe_unpacker> ${unpacked} $<TARGET_FILE:${target}>
+    COMMAND ${ORVU_EXE_PACK} --unpacker $<TARGET_OBJECTS:exe_unpacker> --caption ${ARG_CAPTION}
+            ${unpacked} $<TARGET_FILE:${target}>
     BYPRODUCTS ${unpacked}
     VERBATIM)
 endfunction()

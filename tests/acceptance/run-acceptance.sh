@@ -280,7 +280,8 @@ cp "$media/setup.exe" "$bad/setup.exe"
 size=$(stat -c %s "$media/setup.dat")
 snapshot "$work/damaged-before"
 echo "before: $(figures "$work/damaged-before"); setup.dat $size bytes"
-# Each case: how the data file is damaged, and the text the dialog must show.
+# Each case: how the data file (or the packed program) is damaged, and the text the dialog
+# must show.
 cases=(
   "flip:0 Package was corrupted"
   "flip:6 Package was corrupted"
@@ -292,11 +293,13 @@ cases=(
   "truncate:$((size - 1)) Package was corrupted"
   "truncate:8 Stream read error"
   "missing setup.dat"
+  "program:-200000 This program is damaged and cannot start"
 )
 for c in "${cases[@]}"; do
   how=${c%% *}
   text=${c#* }
   rm -f "$bad/setup.dat"
+  cp "$media/setup.exe" "$bad/setup.exe"
   case $how in
     flip:*)
       offset=${how#flip:}
@@ -305,6 +308,13 @@ for c in "${cases[@]}"; do
       printf "$(printf '\\%03o' $((byte ^ 0x20)))" | dd of="$bad/setup.dat" bs=1 seek="$offset" conv=notrunc status=none
       ;;
     truncate:*) head -c "${how#truncate:}" "$media/setup.dat" > "$bad/setup.dat" ;;
+    program:*)
+      # A byte of the packed program's compressed image, counted from its end.
+      cp "$media/setup.dat" "$bad/setup.dat"
+      offset=$(( $(stat -c %s "$bad/setup.exe") + ${how#program:} ))
+      byte=$(od -An -tu1 -j "$offset" -N1 "$bad/setup.exe" | tr -d ' ')
+      printf "$(printf '\\%03o' $((byte ^ 0x20)))" | dd of="$bad/setup.exe" bs=1 seek="$offset" conv=notrunc status=none
+      ;;
     missing) ;;
   esac
   echo "-- $how"

@@ -3,7 +3,8 @@
 #   -DPACKER= -DUNPACKER= -DPROBE= -DEMULATOR= -DWORK=
 file(MAKE_DIRECTORY "${WORK}")
 set(packed "${WORK}/packed-probe.exe")
-execute_process(COMMAND "${PACKER}" --unpacker "${UNPACKER}" "${PROBE}" "${packed}" RESULT_VARIABLE rc)
+execute_process(COMMAND "${PACKER}" --unpacker "${UNPACKER}" --caption "Packed probe" "${PROBE}" "${packed}"
+  RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "orvu-exe-pack failed (${rc})")
 endif()
