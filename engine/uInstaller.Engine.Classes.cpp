@@ -22,6 +22,8 @@ std::u16string TInstallerAction::ExpandString(const std::u16string& AText) {
   return Resources().ExpandString(AText);
 }
 
+std::u16string TInstallerAction::ExpandPath(const std::u16string& APath) { return Resources().ExpandPath(APath); }
+
 void TInstallerAction::ExtractFile(const TInstallerScriptFile& AFile) {
   Installer()->ExtractHelper().ExtractFile(AFile);
 }

@@ -56,6 +56,7 @@ public:
 protected:
   virtual void DoExecute() = 0;
   static std::u16string ExpandString(const std::u16string& AText);
+  static std::u16string ExpandPath(const std::u16string& APath);
   static void ExtractFile(const TInstallerScriptFile& AFile);
   static std::u16string LoadString(const std::u16string& AKey);  // section "Common"
   static void MakePath(const std::u16string& APath);

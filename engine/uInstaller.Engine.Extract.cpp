@@ -81,7 +81,7 @@ void TInstallerExtractHelper::MakePath(const std::u16string& APath) {
 
 void TInstallerExtractHelper::ExtractFile(const TInstallerScriptFile& AFile) {
   TInstallerResources& resources = Installer()->Resources();
-  const std::u16string target = resources.ExpandString(AFile.DestFileName());
+  const std::u16string target = resources.ExpandPath(AFile.DestFileName());
   MakePath(ExtractFilePath(target));
   std::unique_ptr<TMemoryStream> source = resources.FileStream(AFile.FileName());
   if (std::unique_ptr<TZELFileStream> file = CreateTargetStream(target, *source)) {

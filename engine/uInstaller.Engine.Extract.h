@@ -43,6 +43,7 @@ public:
   // Writes Uninstall.dat (with "Uninstall.ini"), copies the program to AFileName and,
   // unless portable, registers the uninstaller.
   static void CreateUninstaller(const std::u16string& AFileName, const TInstallerWorkList& AFiles);
+  // Records an expanded path, relative to the destination when it lies there.
   static void AddUninstallEntry(TZELIniFile& AIni, const std::u16string& APath);
   static void SaveUninstallPackage(TZELIniFile& AIni, const std::u16string& AFileName);
 

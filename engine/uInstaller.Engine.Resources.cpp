@@ -163,6 +163,43 @@ std::u16string TInstallerResources::ExpandString(const std::u16string& AText) {
   return unc ? u"\\\\" + s : s;
 }
 
+std::u16string TInstallerResources::ExpandPath(const std::u16string& APath) {
+  TInstaller& installer = *Installer();
+  TInstallerProductInfo& product = installer.ProductInfo();
+  const std::pair<const char16_t*, std::u16string> variables[] = {
+      {u"$DEST", installer.DestPath()},
+      {u"$TEMP", HostTempPath()},
+      {u"$LINK", product.HomePage()},
+      {u"$NAME", product.Name()},
+      {u"$VERSION", product.VersionIncludeDate()},
+      {u"$DESKTOP", FPathDesktop},
+      {u"$STARTMENU", FPathStartMenu},
+      {u"$PROGRAMS", FPathProgramFiles},
+  };
+  std::u16string result;
+  for (size_t i = 0; i < APath.size();) {
+    bool replaced = false;
+    for (const auto& [name, value] : variables) {
+      const std::u16string_view variable(name);
+      if (APath.compare(i, variable.size(), variable) != 0) continue;
+      result += value;
+      i += variable.size();
+      // A folder variable ends with a backslash; the script's own one after it is dropped.
+      if (!value.empty() && value.back() == u'\\' && i < APath.size() && APath[i] == u'\\') ++i;
+      replaced = true;
+      break;
+    }
+    if (replaced) continue;
+    // A doubled backslash of the script counts once, except the prefix of a network path.
+    if (APath[i] == u'\\' && !result.empty() && result.back() == u'\\' && i > 1) {
+      ++i;
+      continue;
+    }
+    result += APath[i++];
+  }
+  return result;
+}
+
 void TInstallerResources::InitializeLanguages() {
   const bool automatic = (Installer()->ModeAttributes() & imaAuto) != 0;
   LoadLanguage(InstallerUI().SelectLanguage(*FLanguages, automatic));

@@ -33,7 +33,12 @@ public:
   std::unique_ptr<TMemoryStream> LoadLicense();
   // The key of the language file's section, expanded; empty when missing.
   std::u16string LoadString(const std::u16string& AName, const std::u16string& AItemName);
+  // A text (a language string): its variables replaced and "\n" made a line break.
   std::u16string ExpandString(const std::u16string& AText);
+  // A path of the script (a file's destination, a shortcut, a program to start, an uninstall
+  // entry): each variable replaced once, left to right, and what it inserts never read again,
+  // so that a destination holding "$NAME" or "\new\" stays as it was; no line-break step.
+  std::u16string ExpandPath(const std::u16string& APath);
   // Chooses the language (the language dialog) and loads its file.
   void InitializeLanguages();
   // Loads the named language file; InitializeLanguages ends here.

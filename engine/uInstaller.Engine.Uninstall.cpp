@@ -143,7 +143,7 @@ void TInstallerActiveX::Unregister(const std::u16string& AFileName) {
 }
 
 void TInstallerActionExtract::AddUninstallEntry(TZELIniFile& AIni, const std::u16string& APath) {
-  std::u16string path = Installer()->Resources().ExpandString(APath);
+  std::u16string path = APath;
   const int32_t n = AIni.ReadInteger(u"Uninstall", u"Count", 0);
   const std::u16string& dest = Installer()->DestPath();
   if (!dest.empty() && path.size() >= dest.size() &&
@@ -170,7 +170,8 @@ void TInstallerActionExtract::CreateUninstaller(const std::u16string& AFileName,
     TZELIniFile ini;
     ini.Assign(&installer.Config());
     ini.DeleteSection(u"Uninstall");
-    for (const TInstallerScriptFile* file : AFiles) AddUninstallEntry(ini, file->DestFileName());
+    for (const TInstallerScriptFile* file : AFiles)
+      AddUninstallEntry(ini, installer.Resources().ExpandPath(file->DestFileName()));
     AddUninstallEntry(ini, AFileName);
     SaveUninstallPackage(ini, ChangeFileExt(AFileName, u".dat"));
   }

@@ -311,7 +311,7 @@ void TInstaller::ExecuteFinalActions() {
   for (int i = 0; i < actions.FilesCount(); ++i) {
     const TInstallerScriptFile& file = *actions.GetFile(i);
     if (!FConfig->ReadBool(u"Actions", file.DestFileName(), byDefault)) continue;
-    const std::u16string command = FResources->ExpandString(file.DestFileName());
+    const std::u16string command = FResources->ExpandPath(file.DestFileName());
     if (version.dwMajorVersion >= 6)
       ::ShellExecuteW(nullptr, L"open", L"explorer.exe", WStr(command), nullptr, SW_SHOWNORMAL);
     else

@@ -85,7 +85,7 @@ void TInstallerActionPrepare::DoExecute() {
                                    u"Plugins\\ShuffleDeck\\", u"Plugins\\BlendMaster\\"})
       TFileSearchHelper().Run(dest + plugin, u"", files);
   const TInstallerScriptGroup& components = Script().Components();
-  for (int i = 0; i < components.FilesCount(); ++i) files.Add(ExpandString(components.GetFile(i)->DestFileName()));
+  for (int i = 0; i < components.FilesCount(); ++i) files.Add(ExpandPath(components.GetFile(i)->DestFileName()));
   RemoveDuplicates(files);
   RunTasks(files);
   DeleteFiles(files);

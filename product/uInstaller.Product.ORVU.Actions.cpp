@@ -280,12 +280,12 @@ void TInstallerActionShortcuts::CreateShortcut(const std::u16string& AName, cons
     allowed = allowed || upper.find(FAllowGroups->Strings(i)) != std::u16string::npos;
   if (!allowed) return;
   if (IsWindowsVersionOrLater(6, 2) && !TargetAllowedOnWindows8(ATarget)) return;
-  const std::u16string link = ExpandString(AName);
+  const std::u16string link = ExpandPath(AName);
   const std::u16string folder = ExtractFilePath(link);
   if (!folder.empty() && !DirectoryExists(folder) &&
       ::SHCreateDirectoryExW(nullptr, WStr(WithoutBackslash(folder)), nullptr) != ERROR_SUCCESS)
     return;
-  const std::u16string target = ExpandString(ATarget);
+  const std::u16string target = ExpandPath(ATarget);
   if (FileExists(link) && GetShellLinkTarget(link) == target) return;
   CreateShellLink(link, target);
 }

@@ -117,6 +117,29 @@ TEST_F(Resources_, ExpandStringKeepsANetworkPathPrefix) {
   EXPECT_EQ(U8(installer->Resources().ExpandString(u"$DEST\\ORVU.exe")), "\\\\server\\share\\Player\\ORVU.exe");
 }
 
+TEST_F(Resources_, ExpandPathReplacesEachVariableOnceAndKeepsBackslashN) {
+  // A destination is taken as it stands: neither "\n" nor a variable inside it is expanded.
+  auto installer = MakeInstaller(u"/AUTO=\"C:\\new\\$NAME\"");
+  ASSERT_EQ(U8(installer->DestPath()), "C:\\new\\$NAME\\");
+  TInstallerResources& r = installer->Resources();
+  struct TCase {
+    std::u16string Path;
+    std::u16string Expected;
+  };
+  const TCase cases[] = {
+      {u"$DEST\\news\\n.txt", u"C:\\new\\$NAME\\news\\n.txt"},
+      {u"$DEST\\Plugins\\net\\", u"C:\\new\\$NAME\\Plugins\\net\\"},
+      {u"$DESKTOP$NAME.lnk", r.PathDesktop() + u"Test Player.lnk"},
+      {u"$LINK", u"http://example.com/$NAME"},  // what a variable inserts is not read again
+      {u"$PROGRAMS\\x\\\\y", r.PathProgramFiles() + u"x\\y"},
+      {u"\\\\server\\share\\x", u"\\\\server\\share\\x"},
+      {u"", u""},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(U8(r.ExpandPath(c.Path)), U8(c.Expected)) << U8(c.Path);
+  // Texts keep their line breaks.
+  EXPECT_EQ(U8(r.ExpandString(u"one\\ntwo")), "one\r\ntwo");
+}
+
 TEST_F(Resources_, LoadStringExpandsAndMissingKeysAreEmpty) {
   auto installer = MakeInstaller();
   TInstallerResources& r = installer->Resources();
