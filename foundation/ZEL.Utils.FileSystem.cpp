@@ -1,0 +1,85 @@
+#include "ZEL.Utils.FileSystem.h"
+
+#include <algorithm>
+
+#include "ZEL.Utils.Paths.h"
+#include "ZEL.Utils.Strings.h"
+#include "ZEL.Win32.h"
+
+namespace {
+
+std::u16string WithBackslash(const std::u16string& APath) {
+  return !APath.empty() && APath.back() == u'\\' ? APath : APath + u'\\';
+}
+
+std::u16string WithoutBackslash(std::u16string APath) {
+  while (APath.size() > 3 && APath.back() == u'\\') APath.pop_back();
+  return APath;
+}
+
+// Owner of a find handle, whose invalid value is INVALID_HANDLE_VALUE.
+class TFindHandle {
+public:
+  explicit TFindHandle(HANDLE AHandle) : FHandle(AHandle) {}
+  ~TFindHandle() {
+    if (FHandle != INVALID_HANDLE_VALUE) ::FindClose(FHandle);
+  }
+  TFindHandle(const TFindHandle&) = delete;
+  TFindHandle& operator=(const TFindHandle&) = delete;
+  HANDLE Get() const noexcept { return FHandle; }
+  explicit operator bool() const noexcept { return FHandle != INVALID_HANDLE_VALUE; }
+
+private:
+  HANDLE FHandle;
+};
+
+}  // namespace
+
+bool ListFolder(const std::u16string& AFolder, std::vector<TZELFolderEntry>& AEntries) {
+  AEntries.clear();
+  WIN32_FIND_DATAW data;
+  const TFindHandle find(::FindFirstFileW(WStr(LongPathName(WithBackslash(AFolder) + u"*")), &data));
+  if (!find) return false;
+  do {
+    std::u16string name = U16(data.cFileName);
+    if (name == u"." || name == u"..") continue;
+    AEntries.push_back({std::move(name), data.dwFileAttributes});
+  } while (::FindNextFileW(find.Get(), &data));
+  return true;
+}
+
+void WalkFolder(const std::u16string& AFolder, const TZELWalkVisitor& AVisit) {
+  const std::u16string folder = WithBackslash(AFolder);
+  std::vector<TZELFolderEntry> entries;
+  if (!ListFolder(folder, entries)) return;
+  std::vector<const TZELFolderEntry*> folders;
+  for (const TZELFolderEntry& entry : entries)
+    if (entry.IsFolder())
+      folders.push_back(&entry);
+    else
+      AVisit(folder + entry.Name, entry);
+  std::stable_sort(folders.begin(), folders.end(), [](const TZELFolderEntry* A, const TZELFolderEntry* B) {
+    return CompareLogical(A->Name, B->Name) < 0;
+  });
+  for (const TZELFolderEntry* entry : folders) {
+    const std::u16string path = folder + entry->Name + u'\\';
+    if (AVisit(path, *entry)) WalkFolder(path, AVisit);
+  }
+}
+
+DWORD PathAttributes(const std::u16string& APath) {
+  return ::GetFileAttributesW(WStr(LongPathName(WithoutBackslash(APath))));
+}
+
+bool PathPassesThroughLink(const std::u16string& ARoot, const std::u16string& APath) {
+  if (!ZELPaths::IsPathInside(ARoot, APath)) return true;
+  std::u16string path = ZELPaths::NormalizeFolderPath(ARoot);
+  const std::u16string full = ZELPaths::NormalizePath(APath);
+  for (const std::u16string& part : ZELPaths::SplitPath(full.substr(std::min(path.size(), full.size())))) {
+    path += part;
+    const DWORD attributes = PathAttributes(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
+    path += u'\\';
+  }
+  return false;
+}
