@@ -3,6 +3,7 @@
 #include <lzma.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -10,6 +11,9 @@ namespace {
 
 constexpr size_t kBlockSize = 65536;
 constexpr uint32_t kMinDictionary = 4096;
+// Input kept ahead of the decoder's last call: far more than the last symbol, an end
+// marker and the range coder's final bytes take together.
+constexpr size_t kLookahead = 4096;
 
 // No LZMA stream expands one coded byte to more than about 7,100 bytes: a bit the range
 // decoder takes costs at least 0.022 bits of input (probabilities stop at 2017/2048), and
@@ -174,33 +178,40 @@ bool LZMADecodeStream(TStream& ASource, TStream& ADest, uint32_t AUnpackedSize,
     memory->Reserve(memory->Position() + static_cast<int64_t>(room));
   }
 
-  std::unique_ptr<uint8_t[]> inBuffer(new uint8_t[kBlockSize]);
+  // The input buffer keeps the unread rest of a block in front of the next one.
+  std::unique_ptr<uint8_t[]> inBuffer(new uint8_t[kLookahead + kBlockSize]);
   std::unique_ptr<uint8_t[]> outBuffer(new uint8_t[kBlockSize]);
   uint32_t owed = AUnpackedSize;
   bool exhausted = false;
-  lzma_ret last = LZMA_OK;
-  while (owed > 0) {
-    if (strm.avail_in == 0 && !exhausted) {
-      const int64_t n = ASource.Read(inBuffer.get(), kBlockSize);
-      if (n > 0 && ASourcePreprocessor) ASourcePreprocessor(inBuffer.get(), static_cast<size_t>(n));
+  lzma_ret r = LZMA_OK;
+  // The output can be complete while the coder still wants input: the range coder's last
+  // byte, or an end marker. liblzma takes an end marker only in the call that finishes the
+  // output, so the last output byte is asked for in a call of its own, with input ahead;
+  // and decoding goes on until the coder reports the end, wherever the blocks split it.
+  while (r == LZMA_OK) {
+    if (strm.avail_in < kLookahead && !exhausted) {
+      if (strm.avail_in > 0) std::memmove(inBuffer.get(), strm.next_in, strm.avail_in);
+      uint8_t* const fresh = inBuffer.get() + strm.avail_in;
+      const int64_t n = ASource.Read(fresh, kBlockSize);
+      if (n > 0 && ASourcePreprocessor) ASourcePreprocessor(fresh, static_cast<size_t>(n));
       strm.next_in = inBuffer.get();
-      strm.avail_in = static_cast<size_t>(n);
+      strm.avail_in += static_cast<size_t>(n);
       exhausted = n == 0;
     }
     const size_t inBefore = strm.avail_in;
+    const size_t room = owed > 1 && owed <= kBlockSize ? owed - 1 : std::min<size_t>(kBlockSize, owed);
     strm.next_out = outBuffer.get();
-    strm.avail_out = std::min<size_t>(kBlockSize, owed);
-    const lzma_ret r = lzma_code(&strm, exhausted ? LZMA_FINISH : LZMA_RUN);
-    last = r;
-    const size_t produced = std::min<size_t>(kBlockSize, owed) - strm.avail_out;
+    strm.avail_out = room;
+    r = lzma_code(&strm, exhausted ? LZMA_FINISH : LZMA_RUN);
+    const size_t produced = room - strm.avail_out;
     if (produced) {
       ADest.WriteBuffer(outBuffer.get(), static_cast<int64_t>(produced));
       owed -= static_cast<uint32_t>(produced);
     }
-    if (r != LZMA_OK) break;  // the end, or an error: the caller judges the output
-    if (produced == 0 && inBefore == strm.avail_in) break;  // the source is exhausted
+    if (r == LZMA_OK && produced == 0 && inBefore == strm.avail_in) break;  // the source is exhausted
   }
-  // With the size known the coder reports the end itself, once its range coder has come out
-  // exactly as the encoder left it.
-  return owed == 0 && last == LZMA_STREAM_END;
+  // Anything but the end is an error or a cut: the caller judges the output. With the size
+  // known the coder reports the end itself, once its range coder has come out exactly as
+  // the encoder left it.
+  return owed == 0 && r == LZMA_STREAM_END;
 }

@@ -47,7 +47,9 @@ void LZMAEncodeStream(TStream& ASource, TStream& ADest, int ALevel, const TPrepr
 // Decodes at most AUnpackedSize bytes into the destination. Raises nothing: a damaged
 // stream yields short or wrong output, which the package's size and checksum checks catch,
 // and the result says whether the coded stream also ended as a whole one does (a damaged
-// last byte can leave the output intact, and only the coder's final state shows it). The
+// last byte can leave the output intact, and only the coder's final state shows it). Input
+// is read on after the output is complete until the coder has seen the stream's end, its
+// last byte or an end marker, even where that lies in a block of its own. The
 // window is never larger than the output needs, and a claimed size that the remaining
 // coded bytes cannot possibly produce ends decoding at once.
 bool LZMADecodeStream(TStream& ASource, TStream& ADest, uint32_t AUnpackedSize,

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <lzma.h>
+
+#include <functional>
 #include <random>
+#include <set>
 
 #include "PackageTestSupport.h"
 #include "uInstaller.Package.Codec.h"
@@ -83,6 +87,94 @@ TEST(LZMACodec, WritesNoEndMarkerAndTheDecoderNeedsNoneButToleratesTrailingBytes
   EXPECT_EQ(Decode(packed, 4999), Bytes(data.begin(), data.end() - 1));
   packed.insert(packed.end(), 100, 0xAB);
   EXPECT_EQ(Decode(packed, 5000), data);
+}
+
+// The decoder takes the coded data after the 5 property bytes in blocks of this size.
+constexpr size_t kDecoderBlock = 65536;
+
+// Incompressible content, so that the coded length follows the size closely.
+Bytes RandomContent(size_t ASize, uint32_t ASeed) {
+  std::mt19937 rng(ASeed);
+  Bytes data(ASize);
+  for (auto& b : data) b = static_cast<uint8_t>(rng());
+  return data;
+}
+
+// A stream as another LZMA writer may leave it: the end marker after the data, which the
+// decoder accepts but never needs.
+Bytes EncodeWithEndMarker(const Bytes& AData) {
+  lzma_options_lzma options;
+  lzma_lzma_preset(&options, 9);
+  options.dict_size = 1u << 16;
+  const uint8_t props[5] = {0x5D, 0x00, 0x00, 0x01, 0x00};  // lc 3, lp 0, pb 2; 64 KiB
+  lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+  lzma_stream strm = LZMA_STREAM_INIT;
+  if (lzma_raw_encoder(&strm, filters) != LZMA_OK) return {};
+  Bytes out(props, props + 5);
+  out.resize(5 + AData.size() + AData.size() / 8 + 4096);
+  strm.next_in = AData.data();
+  strm.avail_in = AData.size();
+  strm.next_out = out.data() + 5;
+  strm.avail_out = out.size() - 5;
+  const lzma_ret r = lzma_code(&strm, LZMA_FINISH);
+  out.resize(out.size() - strm.avail_out);
+  lzma_end(&strm);
+  return r == LZMA_STREAM_END ? out : Bytes{};
+}
+
+struct TBlockEndStream {
+  std::string Kind;
+  uint32_t Seed;
+  int64_t Past;  // coded bytes in the second input block
+  Bytes Data;
+  Bytes Packed;
+
+  std::string What() const {
+    return Kind + ", seed " + std::to_string(Seed) + ", " + std::to_string(Data.size()) + " bytes, coded data ending " +
+           std::to_string(Past) + " past the block";
+  }
+};
+
+// For each seed, a sweep over content sizes that keeps every stream whose coded data ends
+// 1 to AMaxPast bytes into the decoder's second input block. The coded length grows by
+// about one byte per input byte, so each seed gives about one stream of each distance.
+std::vector<TBlockEndStream> StreamsEndingJustPastABlock(const std::string& AKind,
+                                                         const std::function<Bytes(const Bytes&)>& AEncode,
+                                                         uint32_t ASeeds, int64_t AMaxPast) {
+  std::vector<TBlockEndStream> found;
+  for (uint32_t seed = 1; seed <= ASeeds; ++seed) {
+    size_t size = kDecoderBlock - 1024;
+    for (;;) {
+      Bytes data = RandomContent(size, seed);
+      Bytes packed = AEncode(data);
+      const int64_t past = static_cast<int64_t>(packed.size()) - 5 - static_cast<int64_t>(kDecoderBlock);
+      if (packed.empty() || past > AMaxPast) break;
+      if (past >= 1) found.push_back({AKind, seed, past, std::move(data), std::move(packed)});
+      // Far below the boundary, close most of the gap at once.
+      size += past < 0 ? std::max<size_t>(1, static_cast<size_t>(-past) * 63 / 64) : 1;
+    }
+  }
+  return found;
+}
+
+TEST(LZMACodec, DecodesStreamsEndingJustPastAnInputBlock) {
+  // When one block holds all the coded data but the range coder's last byte (or the end
+  // marker), the output is complete before the rest has been read; the end is judged only
+  // once it has been.
+  std::vector<TBlockEndStream> streams =
+      StreamsEndingJustPastABlock("no end marker", [](const Bytes& AData) { return Encode(AData); }, 16, 3);
+  std::vector<TBlockEndStream> marked = StreamsEndingJustPastABlock("end marker", EncodeWithEndMarker, 4, 3);
+  std::move(marked.begin(), marked.end(), std::back_inserter(streams));
+  std::set<std::pair<std::string, int64_t>> covered;
+  for (const auto& s : streams) covered.emplace(s.Kind, s.Past);
+  EXPECT_EQ(covered.size(), 6u) << "the sweep should find each kind of stream at each distance";
+
+  for (const auto& s : streams) {
+    TMemoryStream source, dest;
+    Fill(source, s.Packed);
+    EXPECT_TRUE(LZMADecodeStream(source, dest, static_cast<uint32_t>(s.Data.size()), nullptr)) << s.What();
+    EXPECT_TRUE(Bytes(dest.Memory(), dest.Memory() + dest.Size()) == s.Data) << s.What();
+  }
 }
 
 TEST(LZMACodec, PreprocessorsSeeEveryByteOnBothSides) {
