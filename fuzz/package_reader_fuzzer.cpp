@@ -11,7 +11,9 @@
 
 namespace {
 
-void ExtractAll(TORVUPackageReader& AReader) {
+// A table that passed the reader's checks has every entry inside the body: extracting any
+// of them may not fail.
+void ExtractAll(TORVUPackageReader& AReader, bool AChecked) {
   TORVUPackageFileTable& table = AReader.Table();
   for (int i = 0; i < table.Count(); ++i) {
     const std::u16string name = table.GetItem(i).Name();
@@ -19,7 +21,7 @@ void ExtractAll(TORVUPackageReader& AReader) {
     try {
       if (!AReader.ExtractFile(name, member) || member->Position() != 0) __builtin_trap();
     } catch (const EReadError&) {
-      // an entry whose range lies outside the body
+      if (AChecked) __builtin_trap();  // an entry outside the body got past the checks
     }
   }
 }
@@ -51,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
     source.WriteBuffer(AData, static_cast<int64_t>(ASize));
     source.SetPosition(0);
     TORVUPackageReader reader(source);
-    ExtractAll(reader);
+    ExtractAll(reader, true);
   } catch (const EORVUPackageReaderError&) {
   } catch (const EReadError&) {
   }
@@ -67,10 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   reader.Stream().Clear();
   reader.Stream().WriteBuffer(AData, static_cast<int64_t>(ASize));
   reader.Table() = TORVUPackageFileTable();
+  bool checked = false;
   try {
     TORVUPackageReader::ReadFileTable(reader.Stream(), reader.Table());
+    TORVUPackageReader::CheckFileTable(reader.Table(), reader.Stream().Size());
+    checked = true;
   } catch (const EReadError&) {
+  } catch (const EORVUPackageReaderError&) {
   }
-  ExtractAll(reader);
+  ExtractAll(reader, checked);
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <exception>
+#include <map>
 
 #include "ZEL.Utils.Hashing.h"
 
@@ -16,7 +17,30 @@ uint32_t LoadUInt32LE(const uint8_t* p) {
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
+bool IsNameSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+
 }  // namespace
+
+std::u16string MemberNameProblem(const std::u16string& AName) {
+  if (AName.empty()) return u"the name is empty";
+  if (IsNameSeparator(AName.front())) return u"it is an absolute path";
+  size_t componentStart = 0;
+  for (size_t i = 0; i <= AName.size(); ++i) {
+    if (i == AName.size() || IsNameSeparator(AName[i])) {
+      if (AName.compare(componentStart, i - componentStart, u"..") == 0)
+        return u"it has a \"..\" path component";
+      componentStart = i + 1;
+      continue;
+    }
+    if (AName[i] == u':') return u"it holds a ':' (a drive letter or a file stream)";
+    if (AName[i] < 0x20) return u"it holds a control character";
+  }
+  return {};
+}
+
+bool TMemberNameLess::operator()(const std::u16string& A, const std::u16string& B) const {
+  return ZELPlatform::CompareTextIgnoreCase(A, B) < 0;
+}
 
 EORVUPackageReaderError::EORVUPackageReaderError() : Exception(u"Package was corrupted") {}
 
@@ -72,6 +96,18 @@ void TORVUPackageFileTable::SaveToStream(TStream& AStream) const {
   for (const auto& item : FList) item->SaveToStream(AStream);
 }
 
+std::vector<std::pair<int, int>> TORVUPackageFileTable::SameNamedEntries() const {
+  // A tree rather than a sort: a comparison that is not a strict order can only miss a
+  // pair, never step outside the list.
+  std::map<std::u16string, int, TMemberNameLess> first;
+  std::vector<std::pair<int, int>> pairs;
+  for (int i = 0; i < Count(); ++i) {
+    const auto [at, added] = first.emplace(GetItem(i).Name(), i);
+    if (!added) pairs.emplace_back(at->second, i);
+  }
+  return pairs;
+}
+
 TORVUCustomPackage::TORVUCustomPackage()
     : FTable(std::make_unique<TORVUPackageFileTable>()), FStream(std::make_unique<TMemoryStream>()) {}
 
@@ -101,6 +137,7 @@ void TORVUPackageReader::Load(TStream& AStream, int32_t ABuildCode) {
   if (!ended || FStream->Size() != static_cast<int64_t>(unpackedSize) || CalcStreamCRC32(*FStream) != checksum)
     throw EORVUPackageReaderError();
   ReadFileTable(*FStream, *FTable);
+  CheckFileTable(*FTable, FStream->Size());
 }
 
 void TORVUPackageReader::ReadFileTable(TMemoryStream& ABody, TORVUPackageFileTable& ATable) {
@@ -111,6 +148,16 @@ void TORVUPackageReader::ReadFileTable(TMemoryStream& ABody, TORVUPackageFileTab
   if (tableSize < 0 || tableSize + 4 > size) throw EReadError();
   ABody.SetPosition(size - 4 - tableSize);
   ATable.LoadFromStream(ABody);
+}
+
+void TORVUPackageReader::CheckFileTable(const TORVUPackageFileTable& ATable, int64_t ABodySize) {
+  for (int i = 0; i < ATable.Count(); ++i) {
+    const TORVUPackageFileTableItem& item = ATable.GetItem(i);
+    const int64_t offset = item.FileOffset(), size = item.FileSize();
+    if (offset < 0 || size < 0 || offset > ABodySize || size > ABodySize - offset) throw EORVUPackageReaderError();
+    if (!IsValidMemberName(item.Name())) throw EORVUPackageReaderError();
+  }
+  if (!ATable.SameNamedEntries().empty()) throw EORVUPackageReaderError();
 }
 
 bool TORVUPackageReader::Exists(const std::u16string& AName) const {
@@ -147,6 +194,11 @@ void TORVUPackageBuilder::AddFile(TStream& AStream, const std::u16string& AName)
   if (AName.size() > ORVUPackageMaxNameLength)
     throw EORVUPackageBuilderError(u"The member name \"" + AName.substr(0, 60) + u"...\" is longer than " +
                                    IntToStr(ORVUPackageMaxNameLength) + u" characters");
+  if (const std::u16string problem = MemberNameProblem(AName); !problem.empty())
+    throw EORVUPackageBuilderError(u"The member name \"" + AName + u"\" is refused: " + problem);
+  if (const auto same = FNames.find(AName); same != FNames.end())
+    throw EORVUPackageBuilderError(u"The member name \"" + AName + u"\" is already in the package (as \"" + *same +
+                                   u"\"); lookups would find only the first");
   const int64_t size = AStream.Size();
   const int64_t offset = FStream->Size();
   FStream->Seek(0, TSeekOrigin::End);
@@ -156,6 +208,7 @@ void TORVUPackageBuilder::AddFile(TStream& AStream, const std::u16string& AName)
     FStream->SetSize(offset);  // a failed copy leaves no part of its bytes
     throw;
   }
+  FNames.insert(AName);
   TORVUPackageFileTableItem& item = FTable->Add();
   item.SetName(AName);
   item.SetFileSize(size);

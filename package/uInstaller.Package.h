@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ZEL.Classes.Streams.h"
@@ -17,6 +19,19 @@ constexpr int32_t ORVUPackageBuildCode = 0x2CA85C53;
 
 // The longest member name the table can carry, in UTF-16 code units.
 constexpr size_t ORVUPackageMaxNameLength = 65535;
+
+// Why AName cannot name a member, or empty when it can. A member name is a relative path
+// that stays below the folder it is taken to, whichever separator ("\\" or "/") it uses:
+// not empty, no leading separator (so no "\\server\\share"), no ':' (a drive "C:" or a
+// file stream "a:s"), no ".." component, and no control character (a NUL would cut the
+// name short at the Windows API).
+std::u16string MemberNameProblem(const std::u16string& AName);
+inline bool IsValidMemberName(const std::u16string& AName) { return MemberNameProblem(AName).empty(); }
+
+// Orders names ignoring case as lookups compare them: names that order equal are one name.
+struct TMemberNameLess {
+  bool operator()(const std::u16string& A, const std::u16string& B) const;
+};
 
 // Every defect the reader detects; the message is always "Package was corrupted".
 class EORVUPackageReaderError : public Exception {
@@ -58,6 +73,9 @@ public:
   bool Find(const std::u16string& AName, TORVUPackageFileTableItem*& AItem) const;
   void LoadFromStream(TStream& AStream);  // count, then that many entries
   void SaveToStream(TStream& AStream) const;
+  // Each pair of entries (earlier, later) whose names are equal ignoring case as lookups
+  // compare them: lookups never find the later one.
+  std::vector<std::pair<int, int>> SameNamedEntries() const;
 
 private:
   std::vector<std::unique_ptr<TORVUPackageFileTableItem>> FList;
@@ -92,6 +110,9 @@ public:
 
   // Reads the file table at the end of an unpacked body; "Stream read error" when cut short.
   static void ReadFileTable(TMemoryStream& ABody, TORVUPackageFileTable& ATable);
+  // Raises EORVUPackageReaderError unless every entry lies inside a body of ABodySize bytes
+  // and every name is valid (IsValidMemberName) and unique ignoring case.
+  static void CheckFileTable(const TORVUPackageFileTable& ATable, int64_t ABodySize);
 
 private:
   void Load(TStream& AStream, int32_t ABuildCode);
@@ -101,7 +122,9 @@ class TORVUPackageBuilder : public TORVUCustomPackage {
 public:
   TORVUPackageBuilder(const std::u16string& AFileName, int32_t ABuildCode);
 
-  // Appends the stream's bytes from its position; it holds Size() bytes from there.
+  // Appends the stream's bytes from its position; it holds Size() bytes from there. A name
+  // that the reader would refuse (invalid, or already added ignoring case) is refused here,
+  // with EORVUPackageBuilderError, and nothing is added.
   void AddFile(TStream& AStream, const std::u16string& AName);
   void AddFile(const std::u16string& AFileName, const std::u16string& AName);
   // Writes the package file. Raises, and leaves no file behind, when writing or encoding
@@ -114,4 +137,6 @@ private:
   std::u16string FFileName;
   TPackageKey FKey;
   bool FCommitted = false;
+  // The names added so far, for the check against repeated names.
+  std::set<std::u16string, TMemberNameLess> FNames;
 };

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "ZEL.Utils.Hashing.h"
 #include "uInstaller.Package.h"
 
 namespace packagetest {
@@ -57,6 +58,41 @@ inline Bytes Unscrambled(const Bytes& APackage, int32_t ABuildCode = ORVUPackage
   int32_t counter = 0;
   ScramblePackageBytes(MakePackageKey(ABuildCode), body.data(), body.size(), counter);
   return body;
+}
+
+// One table entry as it is stored, whatever it says.
+struct TRawEntry {
+  std::u16string Name;
+  int64_t Offset;
+  int64_t Size;
+};
+
+// A package of the given member data and table entries, packed and scrambled as the builder
+// does it, but with names and ranges that no builder writes.
+inline Bytes BuildRawPackage(const Bytes& AData, const std::vector<TRawEntry>& AEntries) {
+  TORVUPackageFileTable table;
+  for (const auto& entry : AEntries) {
+    TORVUPackageFileTableItem& item = table.Add();
+    item.SetName(entry.Name);
+    item.SetFileOffset(entry.Offset);
+    item.SetFileSize(entry.Size);
+  }
+  TMemoryStream body, tableBytes, file;
+  Fill(body, AData).Seek(0, TSeekOrigin::End);
+  table.SaveToStream(tableBytes);
+  tableBytes.SaveToStream(body);
+  body.WriteInt32(static_cast<int32_t>(tableBytes.Size()));
+  body.SetPosition(0);
+  file.WriteBuffer("IPK4", 4);
+  file.WriteUInt32(CalcStreamCRC32(body));
+  file.WriteUInt32(static_cast<uint32_t>(body.Size()));
+  body.SetPosition(0);
+  const TPackageKey key = MakePackageKey(ORVUPackageBuildCode);
+  int32_t counter = 0;
+  LZMAEncodeStream(body, file, 9, [&key, &counter](uint8_t* ABuffer, size_t ACount) {
+    ScramblePackageBytes(key, ABuffer, ACount, counter);
+  });
+  return Bytes(file.Memory(), file.Memory() + file.Size());
 }
 
 inline std::unique_ptr<TORVUPackageReader> ReadPackage(const Bytes& APackage,

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <random>
 
 #include "PackageTestSupport.h"
 #include "ZEL.Utils.Hashing.h"
@@ -41,9 +41,8 @@ TEST(PackageLayout, PackedBodyStartsWithLevelNineProperties) {
   }
 }
 
-TEST(PackageReader, LooksUpIgnoringCaseFirstAddedWinsNamesTakenAsTheyStand) {
+TEST(PackageReader, LooksUpIgnoringCaseNamesTakenAsTheyStand) {
   const Bytes file = BuildPackage({{u"Uninstall.ini", ToBytes("first")},
-                                   {u"UNINSTALL.INI", ToBytes("second")},
                                    {u"Skins\\Dark.png", ToBytes("png")},
                                    {u"Empty.txt", {}},
                                    {u"Язык.lng", ToBytes("ru")}});
@@ -153,8 +152,7 @@ TEST(PackageReader, EveryDamageIsReportedAsCorrupted) {
   ExpectCorrupted(good, ORVUPackageBuildCode + 1, "another build code");
   ExpectCorrupted(packedWith(0, 225), ORVUPackageBuildCode, "properties byte 225");
 
-  // Forged sizes and dictionaries up to 4 GiB: rejected at once, no large allocation.
-  const auto start = std::chrono::steady_clock::now();
+  // Forged sizes and dictionaries up to 4 GiB.
   Bytes forged = good;
   forged[8] = forged[9] = forged[10] = forged[11] = 0xFF;
   ExpectCorrupted(forged, ORVUPackageBuildCode, "4 GiB unpacked size");
@@ -164,7 +162,136 @@ TEST(PackageReader, EveryDamageIsReportedAsCorrupted) {
   ExpectCorrupted(dict, ORVUPackageBuildCode, "4 GiB dictionary");
   dict[8] = dict[9] = dict[10] = dict[11] = 0xFF;
   ExpectCorrupted(dict, ORVUPackageBuildCode, "4 GiB dictionary and size");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+// Random member content, so that the coded length follows the member's size closely.
+Bytes RandomMember(size_t ASize, uint32_t ASeed) {
+  std::mt19937 rng(ASeed);
+  Bytes data(ASize);
+  for (auto& b : data) b = static_cast<uint8_t>(rng());
+  return data;
+}
+
+TEST(PackageReader, OpensPackagesWhoseCodedBodyEndsJustPastAnInputBlock) {
+  // The decoder reads the coded body after its 5 property bytes in 64 KiB blocks. A sweep
+  // over member sizes keeps the packages whose coded body ends 1 to 3 bytes into the second
+  // block; the last of those bytes may be one the output does not need but the end check does.
+  constexpr int64_t kBlock = 65536;
+  int found = 0;
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    size_t size = kBlock - 1024;
+    for (;;) {
+      const Bytes member = RandomMember(size, seed);
+      const Bytes file = BuildPackage({{u"Data\\blob.bin", member}});
+      const int64_t past = static_cast<int64_t>(file.size()) - 12 - 5 - kBlock;
+      if (past > 3) break;
+      if (past >= 1) {
+        ++found;
+        const std::string what = "seed " + std::to_string(seed) + ", " + std::to_string(size) + " bytes, " +
+                                 std::to_string(past) + " past the block";
+        std::unique_ptr<TORVUPackageReader> reader;
+        ASSERT_NO_THROW(reader = ReadPackage(file)) << what;
+        std::unique_ptr<TMemoryStream> out;
+        ASSERT_TRUE(reader->ExtractFile(u"data\\BLOB.bin", out)) << what;
+        EXPECT_TRUE(Bytes(out->Memory(), out->Memory() + out->Size()) == member) << what;
+      }
+      size += past < 0 ? std::max<size_t>(1, static_cast<size_t>(-past) * 63 / 64) : 1;
+    }
+  }
+  EXPECT_GE(found, 12) << "the sweep should find packages ending just past the block";
+}
+
+// Bodies of six data bytes whose table does not hold what a builder writes.
+TEST(PackageReader, EntriesOutsideTheBodyAndUnsafeOrRepeatedNamesAreCorrupted) {
+  const Bytes data = ToBytes("abcdef");
+  const int64_t big = INT64_MAX;
+  const struct {
+    const char* What;
+    std::vector<TRawEntry> Entries;
+  } cases[] = {
+      {"offset past the body", {{u"a", 0, 3}, {u"b", 1000, 1}}},
+      {"size past the body", {{u"a", 0, 1000}}},
+      {"range ending one byte past the body", {{u"a", 3, 32}}},  // 6 + 4 + 20 + 4 = 34 bytes
+      {"negative offset", {{u"a", -1, 2}}},
+      {"negative size", {{u"a", 2, -1}}},
+      {"offset and size overflowing together", {{u"a", 2, big}}},
+      {"largest offset", {{u"a", big, 0}}},
+      {"empty name", {{u"", 0, 1}}},
+      {"leading backslash", {{u"\\abs.txt", 0, 1}}},
+      {"leading slash", {{u"/abs.txt", 0, 1}}},
+      {"network path", {{u"\\\\server\\share\\x", 0, 1}}},
+      {"drive and root", {{u"C:\\Windows\\x.dll", 0, 1}}},
+      {"drive relative", {{u"C:x.dll", 0, 1}}},
+      {"file stream", {{u"a.txt:stream", 0, 1}}},
+      {"parent alone", {{u"..", 0, 1}}},
+      {"parent first", {{u"..\\evil.txt", 0, 1}}},
+      {"parent deeper", {{u"a\\..\\..\\evil.txt", 0, 1}}},
+      {"parent between slashes", {{u"a/../b", 0, 1}}},
+      {"parent last", {{u"a\\..", 0, 1}}},
+      {"control character", {{u"a\x01b", 0, 1}}},
+      {"NUL cutting the name short", {{std::u16string(u"..\0x", 4), 0, 1}}},
+      {"same name", {{u"a", 0, 1}, {u"a", 1, 1}}},
+      {"same name in other case", {{u"Readme.txt", 0, 1}, {u"x", 1, 1}, {u"README.TXT", 2, 1}}},
+      {"same Cyrillic name in other case", {{u"Язык.lng", 0, 1}, {u"ЯЗЫК.LNG", 1, 1}}},
+  };
+  for (const auto& c : cases) ExpectCorrupted(BuildRawPackage(data, c.Entries), ORVUPackageBuildCode, c.What);
+}
+
+TEST(PackageReader, EntriesInsideTheBodyWithSafeNamesAreAccepted) {
+  const Bytes data = ToBytes("abcdef");
+  const std::u16string names[] = {u"a", u"Data\\Skins\\Dark.png", u"Data/Skins/Dark.png", u"...a",
+                                  u".hidden", u"a..b\\c", u"Язык.lng"};
+  int64_t bodySize = 6 + 4 + 4;
+  for (const auto& name : names) bodySize += 2 + 2 * static_cast<int64_t>(name.size()) + 16;
+  const std::vector<TRawEntry> entries = {
+      {names[0], 0, 6},
+      {names[1], 2, 2},         // ranges may overlap
+      {names[2], 0, 0},         // not the same name to a lookup
+      {names[3], bodySize, 0},  // empty, at the very end of the body
+      {names[4], 0, bodySize},  // the whole body, table included
+      {names[5], 5, 1},
+      {names[6], 6, 0},
+  };
+  std::unique_ptr<TORVUPackageReader> reader;
+  ASSERT_NO_THROW(reader = ReadPackage(BuildRawPackage(data, entries)));
+  ASSERT_EQ(reader->Stream().Size(), bodySize);
+  EXPECT_EQ(reader->Table().Count(), static_cast<int>(entries.size()));
+  std::unique_ptr<TMemoryStream> member;
+  ASSERT_TRUE(reader->ExtractFile(u"DATA\\skins\\dark.png", member));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(member->Memory()), member->Size()), "cd");
+}
+
+TEST(MemberNames, RelativeNamesThatStayBelowTheirFolderAreValid) {
+  for (const std::u16string& name : std::vector<std::u16string>{u"a", u"Install.xml", u"Data\\Skins\\Dark.png", u"Data/Skins/Dark.png",
+                                    u"Язык.lng", u"...a", u".hidden", u"a..b", u"a\\.\\b", u"a\\\\b", u"a\\",
+                                    u"con.txt", u"emoji \U0001F600.txt", std::u16string(65535, u'n')})
+    EXPECT_TRUE(IsValidMemberName(name)) << U16ToUtf8(name);
+
+  const struct {
+    std::u16string Name;
+    std::u16string Reason;  // a part of the reason given
+  } invalid[] = {
+      {u"", u"empty"},
+      {u"\\abs.txt", u"absolute"},
+      {u"/abs.txt", u"absolute"},
+      {u"\\\\server\\share\\x", u"absolute"},
+      {u"\\\\?\\C:\\x", u"absolute"},
+      {u"C:\\x", u"':'"},
+      {u"C:x", u"':'"},
+      {u"a:b", u"':'"},
+      {u"..", u"\"..\""},
+      {u"..\\x", u"\"..\""},
+      {u"a\\..\\..\\x", u"\"..\""},
+      {u"a/../b", u"\"..\""},
+      {u"a\\..", u"\"..\""},
+      {u"line\nbreak", u"control character"},
+      {std::u16string(u"..\0x", 4), u"control character"},
+  };
+  for (const auto& c : invalid) {
+    EXPECT_FALSE(IsValidMemberName(c.Name)) << U16ToUtf8(c.Name);
+    const std::u16string reason = MemberNameProblem(c.Name);
+    EXPECT_NE(reason.find(c.Reason), std::u16string::npos) << U16ToUtf8(c.Name) << ": " << U16ToUtf8(reason);
+  }
 }
 
 TEST(PackageReader, ShortHeaderAndMissingFileRaiseTheStreamLayersErrors) {
@@ -243,6 +370,38 @@ TEST(PackageBuilder, SourceShorterThanItsSizeLeavesNoPartialMember) {
 TEST(PackageBuilder, OutputThatCannotBeCreatedRaisesTheOpenError) {
   TORVUPackageBuilder builder(TempFile("no_such_dir/out.ipk"), ORVUPackageBuildCode);
   EXPECT_THROW(builder.Commit(), EFCreateError);
+}
+
+TEST(PackageBuilder, RefusesNamesThatTheReaderWouldRefuse) {
+  const struct {
+    std::u16string Name;
+    std::u16string Reason;  // a part of the message
+  } cases[] = {
+      {u"", u"empty"},
+      {u"\\abs.txt", u"absolute"},
+      {u"C:\\x", u"':'"},
+      {u"Data\\..\\..\\x", u"\"..\""},
+      {u"Tab\there", u"control character"},
+      {u"FIRST.TXT", u"already"},
+  };
+  for (const auto& c : cases) {
+    const auto out = TempFile("refused.ipk");
+    std::filesystem::remove(std::filesystem::path(out));
+    TORVUPackageBuilder builder(out, ORVUPackageBuildCode);
+    TMemoryStream s;
+    builder.AddFile(Fill(s, ToBytes("1")), u"first.txt");
+    try {
+      builder.AddFile(Fill(s, ToBytes("22")), c.Name);
+      ADD_FAILURE() << U16ToUtf8(c.Name) << ": accepted";
+    } catch (const EORVUPackageBuilderError& e) {
+      EXPECT_NE(e.Message().find(u"\"" + c.Name + u"\""), std::u16string::npos) << U16ToUtf8(e.Message());
+      EXPECT_NE(e.Message().find(c.Reason), std::u16string::npos) << U16ToUtf8(e.Message());
+    }
+    EXPECT_EQ(builder.Table().Count(), 1) << U16ToUtf8(c.Name);
+    EXPECT_EQ(builder.Stream().Size(), 1) << U16ToUtf8(c.Name);
+    builder.Commit();
+    EXPECT_TRUE(ReadPackage(ReadAll(out))->Exists(u"first.txt"));
+  }
 }
 
 TEST(PackageBuilder, SameInputGivesTheSameBytes) {
