@@ -33,7 +33,7 @@ std::u16string MemberNameProblem(const std::u16string& AName) {
       continue;
     }
     if (AName[i] == u':') return u"it holds a ':' (a drive letter or a file stream)";
-    if (AName[i] < 0x20) return u"it holds a control character";
+    if (AName[i] < 0x20) return u"it holds a control character, which Windows file names cannot hold";
   }
   return {};
 }

@@ -174,15 +174,17 @@ int RunExtract(const TPackToolOptions& AOptions, TPackToolConsole& AConsole) {
     }
   }
 
-  // A later member of the same name is never what the installer finds: leave it out.
+  // The reader refuses names used twice; what is left are names that differ only in their
+  // separators ("Data/x" and "Data\\x"), which lookups tell apart but which name one file:
+  // the first is written, the later one left out.
   std::vector<std::u16string> names;
   for (const auto* item : selected) names.push_back(item->Name());
   std::vector<bool> skipped(selected.size());
   for (const auto& clash : FindMemberNameClashes(names)) {
     if (clash.SameName) {
       skipped[clash.Second] = true;
-      AConsole.Err(prefix + u"skipping a second member named " + Quoted(names[clash.Second]) +
-                   u": lookups find the first\n");
+      AConsole.Err(prefix + u"skipping member " + Quoted(names[clash.Second]) + u": it names the same file as " +
+                   Quoted(names[clash.First]) + u"\n");
     } else {
       problems.push_back(u"members " + Quoted(names[clash.First]) + u" and " + Quoted(names[clash.Second]) +
                          u" would be a file and a folder of the same name");
@@ -262,7 +264,9 @@ int RunPackTool(const std::vector<std::u16string>& AArguments, TPackToolConsole&
   } catch (const EPackToolError& e) {
     AConsole.Err(u"orvu-pack: " + e.Message() + u"\n");
   } catch (const EORVUPackageReaderError& e) {
-    AConsole.Err(package + e.Message() + u" (damaged, or made with another build code; verify tells more)\n");
+    AConsole.Err(package + e.Message() +
+                 u" (damaged, made with another build code, or holding member names the setup program refuses;"
+                 u" verify tells more)\n");
   } catch (const EFOpenError& e) {
     AConsole.Err(u"orvu-pack: " + e.Message() + u"\n");
   } catch (const EFCreateError& e) {

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "ZEL.Platform.h"
+#include "uInstaller.Package.h"
 #include "uPackTool.Console.h"
 
 namespace {
@@ -57,8 +58,8 @@ struct TIgnoreCaseLess {
 }  // namespace
 
 std::u16string CheckMemberName(const std::u16string& AName) {
-  if (AName.empty()) return u"the name is empty";
-  if (IsSeparator(AName.front())) return u"it is an absolute path";
+  // First what the setup program itself refuses, then what Windows cannot hold as a file.
+  if (std::u16string reason = MemberNameProblem(AName); !reason.empty()) return reason;
   for (const auto& component : MemberNameComponents(AName)) {
     std::u16string reason = CheckComponent(component);
     if (!reason.empty()) return reason;
@@ -78,10 +79,11 @@ std::vector<std::u16string> MemberNameComponents(const std::u16string& AName) {
 }
 
 std::u16string JoinMemberName(const std::vector<std::u16string>& AComponents) {
+  // Empty components stay, a leading one too: "/x" becomes "\\x", never "x".
   std::u16string result;
-  for (const auto& component : AComponents) {
-    if (!result.empty()) result.push_back(u'\\');
-    result += component;
+  for (size_t i = 0; i < AComponents.size(); ++i) {
+    if (i > 0) result.push_back(u'\\');
+    result += AComponents[i];
   }
   return result;
 }

@@ -7,14 +7,16 @@
 #include <string>
 #include <vector>
 
-// Why the name cannot be written below a target folder, or empty when it can. Forward
-// slashes count as separators too, as the Windows file functions take both.
+// Why the name cannot be written below a target folder, or empty when it can: the names
+// the setup program refuses (MemberNameProblem), and names that Windows cannot hold as a
+// file (empty, "." or device components, trailing dots and spaces, reserved characters).
+// Forward slashes count as separators too, as the Windows file functions take both.
 std::u16string CheckMemberName(const std::u16string& AName);
 
 // The components of a name that CheckMemberName accepts.
 std::vector<std::u16string> MemberNameComponents(const std::u16string& AName);
 
-// The name for a path's components, joined with backslashes.
+// The name for a path's components, joined with backslashes; empty components stay.
 std::u16string JoinMemberName(const std::vector<std::u16string>& AComponents);
 
 // Names that cannot all be extracted side by side: one name used twice (ignoring case, as

@@ -49,6 +49,7 @@ void CheckTable(TMemoryStream& ABody, TPackageCheck& ACheck) {
   auto entryProblem = [&](const std::u16string& AText) {
     if (++entryProblems <= kMaxEntryProblems) problems.push_back(AText);
   };
+  TORVUPackageFileTable table;  // the whole entries, for the check of repeated names
   for (int32_t i = 0; i < count; ++i) {
     const std::u16string which = u"entry " + IntToStr(i + 1) + u" of " + IntToStr(count);
     if (tableEnd - ABody.Position() < 2) {
@@ -60,10 +61,12 @@ void CheckTable(TMemoryStream& ABody, TPackageCheck& ACheck) {
       problems.push_back(which + u" is cut short: its name, offset or size runs past the end of the table");
       break;
     }
-    TORVUPackageFileTableItem item;
+    TORVUPackageFileTableItem& item = table.Add();
     ABody.Seek(-2, TSeekOrigin::Current);
     item.LoadFromStream(ABody);
     const std::u16string named = which + u" \"" + DisplayName(item.Name()) + u"\"";
+    if (const std::u16string reason = MemberNameProblem(item.Name()); !reason.empty())
+      entryProblem(named + u" has a name the setup program refuses: " + reason);
     const int64_t offset = item.FileOffset(), length64 = item.FileSize();
     if (offset < 0 || length64 < 0)
       entryProblem(named + u" has a negative offset (" + IntToStr(offset) + u") or size (" + IntToStr(length64) + u")");
@@ -71,9 +74,13 @@ void CheckTable(TMemoryStream& ABody, TPackageCheck& ACheck) {
       entryProblem(named + u" spans bytes " + IntToStr(offset) + u" to " + IntToStr(offset + length64) +
                    u", outside the member data (0 to " + IntToStr(dataEnd) + u")");
   }
+  for (const auto& [first, second] : table.SameNamedEntries())
+    entryProblem(u"entries " + IntToStr(first + 1) + u" and " + IntToStr(second + 1) +
+                 u" have the same name ignoring case (\"" + DisplayName(table.GetItem(first).Name()) + u"\" and \"" +
+                 DisplayName(table.GetItem(second).Name()) + u"\"): the setup program refuses the package");
   if (entryProblems > kMaxEntryProblems)
     problems.push_back(u"... and " + IntToStr(static_cast<int64_t>(entryProblems - kMaxEntryProblems)) +
-                       u" more entries outside the member data");
+                       u" more problems with entries");
   if (problems.empty() && ABody.Position() != tableEnd) {
     const int64_t extra = tableEnd - ABody.Position();
     problems.push_back(u"the table holds " + IntToStr(extra) + (extra == 1 ? u" byte" : u" bytes") +

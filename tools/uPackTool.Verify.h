@@ -17,5 +17,6 @@ struct TPackageCheck {
 
 // Reads the package from the stream's position: the header, the body's length and
 // checksum after unpacking with the build code's key, and the file table, whose every
-// entry must be whole and lie inside the member data before the table.
+// entry must be whole and lie inside the member data before the table, with a member name
+// the reader takes (IsValidMemberName) and used once, ignoring case.
 TPackageCheck CheckPackage(TStream& AStream, int32_t ABuildCode);

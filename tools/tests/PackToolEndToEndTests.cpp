@@ -3,11 +3,14 @@
 // target folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
+#include "../../package/tests/PackageTestSupport.h"
 #include "uInstaller.Package.h"
 
 namespace fs = std::filesystem;
@@ -198,32 +201,119 @@ TEST_F(PackTool, UsageErrorsExitTwoAndHelpStatesTheBuildCode) {
   EXPECT_EQ(help.Err, "");
 }
 
-// A package with any member names, written with the library rather than the tool, which
-// refuses unsafe names.
+// A package with any member names, each holding "evil": written around the table as the
+// builder writes packages, since the builder and the tool refuse such names.
 void BuildRaw(const fs::path& APath, const std::vector<std::u16string>& ANames) {
-  TORVUPackageBuilder builder(APath.u16string(), ORVUPackageBuildCode);
+  packagetest::Bytes data;
+  std::vector<packagetest::TRawEntry> entries;
   for (const auto& name : ANames) {
-    TMemoryStream data;
-    data.WriteBuffer("evil", 4);
-    data.SetPosition(0);
-    builder.AddFile(data, name);
+    entries.push_back({name, static_cast<int64_t>(data.size()), 4});
+    for (const char c : std::string("evil")) data.push_back(static_cast<uint8_t>(c));
   }
-  builder.Commit();
+  const packagetest::Bytes file = packagetest::BuildRawPackage(data, entries);
+  WriteText(APath, std::string(file.begin(), file.end()));
+}
+
+// Names that the setup program's reader refuses, and the rule each breaks.
+const struct {
+  std::u16string Name;
+  std::string Rule;
+} kRefusedNames[] = {
+    {u"", "the name is empty"},
+    {u"\\tmp\\evil.txt", "it is an absolute path"},
+    {u"/tmp/evil.txt", "it is an absolute path"},
+    {u"\\\\server\\share\\evil.txt", "it is an absolute path"},
+    {u"C:\\evil.txt", "it holds a ':'"},
+    {u"C:evil.txt", "it holds a ':'"},
+    {u"evil.txt:stream", "it holds a ':'"},
+    {u"..\\evil.txt", "it has a \"..\" path component"},
+    {u"ok\\..\\..\\evil.txt", "it has a \"..\" path component"},
+    {u"../evil.txt", "it has a \"..\" path component"},
+};
+
+TEST_F(PackTool, PackagesWithNamesTheSetupProgramRefusesFailEveryCommand) {
+  for (const auto& c : kRefusedNames) {
+    const std::string name = U16ToUtf8(c.Name);
+    fs::remove_all(FWork / "target");
+    fs::create_directories(FWork / "target");
+    BuildRaw(FWork / "hostile.dat", {u"fine.txt", c.Name});
+
+    TRun run = Run({"verify", "hostile.dat"});
+    EXPECT_EQ(run.Code, 1) << name;
+    EXPECT_EQ(run.Out, "") << name;
+    EXPECT_NE(run.Err.find("orvu-pack: hostile.dat: entry 2 of 2 \"" + name +
+                           "\" has a name the setup program refuses: " + c.Rule),
+              std::string::npos)
+        << run.Err;
+    run = Run({"list", "hostile.dat"});
+    EXPECT_EQ(run.Code, 1) << name;
+    EXPECT_NE(run.Err.find("hostile.dat: Package was corrupted"), std::string::npos) << run.Err;
+    run = Run({"extract", "hostile.dat", "-o", "target/inner"});
+    EXPECT_EQ(run.Code, 1) << name;
+    EXPECT_TRUE(FilesBelow(FWork / "target").empty()) << name;
+    EXPECT_FALSE(fs::exists(FWork / "evil.txt"));
+  }
+
+  // Two names that are one ignoring case: the reader would only ever find the first.
+  BuildRaw(FWork / "dup.dat", {u"Uninstall.ini", u"x.txt", u"UNINSTALL.INI"});
+  TRun run = Run({"verify", "dup.dat"});
+  EXPECT_EQ(run.Code, 1);
+  EXPECT_NE(run.Err.find("orvu-pack: dup.dat: entries 1 and 3 have the same name ignoring case "
+                         "(\"Uninstall.ini\" and \"UNINSTALL.INI\")"),
+            std::string::npos)
+      << run.Err;
+  run = Run({"extract", "dup.dat", "-o", "out"});
+  EXPECT_EQ(run.Code, 1);
+  EXPECT_NE(run.Err.find("dup.dat: Package was corrupted"), std::string::npos) << run.Err;
+  EXPECT_FALSE(fs::exists(FWork / "out"));
+}
+
+TEST_F(PackTool, CreateRefusesNamesTheSetupProgramRefusesBeforeWritingAnything) {
+  WriteText(FWork / "src" / "readme.txt", "read me");
+  const fs::path readme = FWork / "src" / "readme.txt";
+  for (const auto& c : kRefusedNames) {
+    if (c.Name.empty()) continue;  // a list line cannot name no member; see below
+    const std::string name = U16ToUtf8(c.Name);
+    WriteText(FWork / "list.txt", "fine.txt=" + readme.string() + "\n" + name + "=" + readme.string() + "\n");
+    const TRun run = Run({"create", "out.dat", "--from-list", "list.txt"});
+    EXPECT_EQ(run.Code, 1) << name;
+    std::string stored = name;  // list files take either separator; names keep backslashes
+    std::replace(stored.begin(), stored.end(), '/', '\\');
+    EXPECT_NE(run.Err.find("list.txt:2: member name \"" + stored + "\" refused: " + c.Rule), std::string::npos)
+        << run.Err;
+    EXPECT_FALSE(fs::exists(FWork / "out.dat")) << name;
+  }
+  WriteText(FWork / "list.txt", "fine.txt=" + readme.string() + "\n=" + readme.string() + "\n");
+  TRun run = Run({"create", "out.dat", "--from-list", "list.txt"});
+  EXPECT_EQ(run.Code, 1);
+  EXPECT_NE(run.Err.find("list.txt:2: no member name before '='"), std::string::npos) << run.Err;
+
+  // From a folder: names that differ only in case, and a file name with a ':'.
+  WriteText(FWork / "cases" / "Readme.txt", "1");
+  WriteText(FWork / "cases" / "README.TXT", "2");
+  run = Run({"create", "out.dat", "cases"});
+  EXPECT_EQ(run.Code, 1);
+  EXPECT_NE(run.Err.find("has the same name, ignoring case, as"), std::string::npos) << run.Err;
+  WriteText(FWork / "colon" / "a:b.txt", "1");
+  run = Run({"create", "out.dat", "colon"});
+  EXPECT_EQ(run.Code, 1);
+  EXPECT_NE(run.Err.find("member name \"a:b.txt\" refused: it holds a ':'"), std::string::npos) << run.Err;
+  EXPECT_FALSE(fs::exists(FWork / "out.dat"));
 }
 
 TEST_F(PackTool, ExtractNeverWritesOutsideTheTargetFolder) {
+  // Names the setup program reads but that Windows cannot hold as files, or that would
+  // lead elsewhere once Windows has dropped their trailing dots.
   const struct {
     std::u16string Name;
     std::string Reason;
   } cases[] = {
-      {u"..\\evil.txt", "\"..\""},
-      {u"ok\\..\\..\\evil.txt", "\"..\""},
-      {u"../evil.txt", "\"..\""},
-      {u"\\tmp\\evil.txt", "absolute"},
-      {u"/tmp/evil.txt", "absolute"},
-      {u"C:\\evil.txt", "':'"},
       {u"a\\\\evil.txt", "empty path component"},
-      {u"", "empty"},
+      {u"a\\", "empty path component"},
+      {u".\\evil.txt", "\".\""},
+      {u"...\\evil.txt", "dot or a space"},
+      {u".. \\evil.txt", "dot or a space"},
+      {u"nul", "device"},
   };
   for (const auto& c : cases) {
     fs::remove_all(FWork / "target");
@@ -239,10 +329,10 @@ TEST_F(PackTool, ExtractNeverWritesOutsideTheTargetFolder) {
   }
 
   // Named members are checked the same way, and unknown names are reported.
-  BuildRaw(FWork / "mixed.dat", {u"fine.txt", u"..\\evil.txt"});
+  BuildRaw(FWork / "mixed.dat", {u"fine.txt", u"...\\evil.txt"});
   TRun run = Run({"extract", "mixed.dat", "-o", "named", "fine.txt"});
   EXPECT_EQ(run.Code, 0) << run.Err;
-  run = Run({"extract", "mixed.dat", "-o", "named2", "..\\evil.txt", "missing.txt"});
+  run = Run({"extract", "mixed.dat", "-o", "named2", "...\\evil.txt", "missing.txt"});
   EXPECT_EQ(run.Code, 1);
   EXPECT_NE(run.Err.find("refused"), std::string::npos) << run.Err;
   EXPECT_NE(run.Err.find("member \"missing.txt\" is not in the package"), std::string::npos) << run.Err;
@@ -264,21 +354,48 @@ TEST_F(PackTool, ExtractNeverWritesOutsideTheTargetFolder) {
   EXPECT_EQ(ReadText(FWork / "linked" / "file.txt"), "evil");
 }
 
-TEST_F(PackTool, ExtractKeepsTheFirstOfTwoSameNamedMembers) {
-  TORVUPackageBuilder builder((FWork / "dup.dat").u16string(), ORVUPackageBuildCode);
-  for (const auto& [name, text] : std::vector<std::pair<std::u16string, std::string>>{
-           {u"Uninstall.ini", "first"}, {u"UNINSTALL.INI", "second"}}) {
-    TMemoryStream data;
-    data.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
-    data.SetPosition(0);
-    builder.AddFile(data, name);
-  }
-  builder.Commit();
-  const TRun run = Run({"extract", "dup.dat", "-o", "out"});
+TEST_F(PackTool, ExtractWritesNamesThatDifferOnlyInSeparatorsOnce) {
+  // Lookups tell "Data/x.txt" from "Data\\x.txt", but both name one file.
+  BuildRaw(FWork / "twins.dat", {u"Data\\x.txt", u"Data/x.txt"});
+  EXPECT_EQ(Run({"verify", "twins.dat"}).Code, 0);
+  const TRun run = Run({"extract", "twins.dat", "-o", "out"});
   EXPECT_EQ(run.Code, 0) << run.Err;
-  EXPECT_NE(run.Err.find("skipping a second member named \"UNINSTALL.INI\""), std::string::npos) << run.Err;
-  EXPECT_EQ(FilesBelow(FWork / "out"), std::vector<fs::path>{"Uninstall.ini"});
-  EXPECT_EQ(ReadText(FWork / "out" / "Uninstall.ini"), "first");
+  EXPECT_NE(run.Err.find("skipping member \"Data/x.txt\": it names the same file as \"Data\\x.txt\""),
+            std::string::npos)
+      << run.Err;
+  EXPECT_EQ(FilesBelow(FWork / "out"), std::vector<fs::path>{fs::path("Data") / "x.txt"});
+}
+
+TEST_F(PackTool, PackagesWhoseCodedBodyEndsJustPastAnInputBlockVerify) {
+  // The decoder reads the coded body after its 5 property bytes in 64 KiB blocks. A sweep
+  // over file sizes, packed here as the tool packs a folder of that one file, finds the
+  // contents whose package ends 1 to 3 bytes into the second block; the tool then writes
+  // and verifies each.
+  constexpr int64_t kBlock = 65536;
+  int found = 0;
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    size_t size = kBlock - 1024;
+    for (;;) {
+      std::mt19937 rng(seed);
+      std::string content(size, '\0');
+      for (char& c : content) c = static_cast<char>(rng());
+      const std::vector<std::pair<std::u16string, packagetest::Bytes>> members = {
+          {u"blob.bin", packagetest::Bytes(content.begin(), content.end())}};
+      const int64_t past = static_cast<int64_t>(packagetest::BuildPackage(members).size()) - 12 - 5 - kBlock;
+      if (past > 3) break;
+      if (past >= 1) {
+        ++found;
+        fs::remove_all(FWork / "in");
+        WriteText(FWork / "in" / "blob.bin", content);
+        ASSERT_EQ(Run({"create", "blob.dat", "in"}).Code, 0);
+        ASSERT_EQ(static_cast<int64_t>(fs::file_size(FWork / "blob.dat")), 12 + 5 + kBlock + past);
+        const TRun run = Run({"verify", "blob.dat"});
+        EXPECT_EQ(run.Code, 0) << "seed " << seed << ", " << size << " bytes: " << run.Err;
+      }
+      size += past < 0 ? std::max<size_t>(1, static_cast<size_t>(-past) * 63 / 64) : 1;
+    }
+  }
+  EXPECT_GE(found, 12) << "the sweep should find packages ending just past the block";
 }
 
 }  // namespace

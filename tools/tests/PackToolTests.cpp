@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "ZEL.Utils.Hashing.h"
 #include "uInstaller.Package.h"
@@ -88,6 +89,10 @@ TEST(MemberNames, NamesThatLeaveTheFolderOrThatWindowsCannotHoldAreRefused) {
 TEST(MemberNames, ComponentsSplitAtEitherSlashAndJoinWithBackslashes) {
   EXPECT_EQ(MemberNameComponents(u"a/b\\c.txt"), (std::vector<std::u16string>{u"a", u"b", u"c.txt"}));
   EXPECT_EQ(JoinMemberName({u"Data", u"Skins", u"Dark.png"}), u"Data\\Skins\\Dark.png");
+  // A name that starts at the root stays absolute, so that it is refused rather than moved.
+  EXPECT_EQ(JoinMemberName(MemberNameComponents(u"/abs.txt")), u"\\abs.txt");
+  EXPECT_EQ(JoinMemberName(MemberNameComponents(u"//server/share/x")), u"\\\\server\\share\\x");
+  EXPECT_EQ(JoinMemberName(MemberNameComponents(u"a//b/")), u"a\\\\b\\");
   EXPECT_EQ(DisplayName(u"a\x1B[31mred\x7F"), u"a?[31mred?");
 }
 
@@ -476,6 +481,60 @@ TEST(PackageCheck, EachDefectIsNamed) {
     ASSERT_FALSE(check.Problems.empty()) << Utf8(c.Problem);
     EXPECT_NE(check.Problems.front().find(c.Problem), std::u16string::npos) << Utf8(check.Problems.front());
   }
+}
+
+TEST(PackageCheck, MemberNamesTheSetupProgramRefusesAreNamedWithTheRule) {
+  const struct {
+    std::vector<std::u16string> Names;  // each member one byte of "abc"
+    std::u16string Problem;             // a part of the first problem
+  } cases[] = {
+      {{u"a", u"A"}, u"entries 1 and 2 have the same name ignoring case (\"a\" and \"A\")"},
+      {{u"Readme.txt", u"x", u"README.TXT"}, u"entries 1 and 3 have the same name ignoring case"},
+      {{u"Язык.lng", u"ЯЗЫК.LNG"}, u"entries 1 and 2 have the same name ignoring case"},
+      {{u"a", u""}, u"entry 2 of 2 \"\" has a name the setup program refuses: the name is empty"},
+      {{u"\\abs.txt"}, u"entry 1 of 1 \"\\abs.txt\" has a name the setup program refuses: it is an absolute path"},
+      {{u"/abs.txt"}, u"\"/abs.txt\" has a name the setup program refuses: it is an absolute path"},
+      {{u"\\\\server\\share\\x"}, u"refuses: it is an absolute path"},
+      {{u"C:\\x.dll"}, u"\"C:\\x.dll\" has a name the setup program refuses: it holds a ':'"},
+      {{u"C:x.dll"}, u"refuses: it holds a ':'"},
+      {{u"a.txt:stream"}, u"refuses: it holds a ':'"},
+      {{u"..\\evil.txt"}, u"\"..\\evil.txt\" has a name the setup program refuses: it has a \"..\" path component"},
+      {{u"a\\..\\..\\evil.txt"}, u"refuses: it has a \"..\" path component"},
+      {{u"a/../b"}, u"refuses: it has a \"..\" path component"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::tuple<std::u16string, int64_t, int64_t>> entries;
+    for (size_t i = 0; i < c.Names.size(); ++i) entries.emplace_back(c.Names[i], static_cast<int64_t>(i), 1);
+    const TPackageCheck check = Check(Pack(Body("abc", Table(static_cast<int32_t>(entries.size()), entries))));
+    ASSERT_FALSE(check.Problems.empty()) << Utf8(c.Problem);
+    EXPECT_NE(check.Problems.front().find(c.Problem), std::u16string::npos) << Utf8(check.Problems.front());
+  }
+}
+
+TEST(PackageCheck, PackagesWhoseCodedBodyEndsJustPastAnInputBlockPass) {
+  // The decoder reads the coded body after its 5 property bytes in 64 KiB blocks; a sweep
+  // over member sizes keeps the packages whose coded body ends 1 to 3 bytes into the second.
+  constexpr int64_t kBlock = 65536;
+  int found = 0;
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    int64_t size = kBlock - 1024;
+    for (;;) {
+      std::mt19937 rng(seed);
+      std::string data(static_cast<size_t>(size), '\0');
+      for (char& c : data) c = static_cast<char>(rng());
+      const Bytes file = Pack(Body(data, Table(1, {{u"blob.bin", 0, size}})));
+      const int64_t past = static_cast<int64_t>(file.size()) - 12 - 5 - kBlock;
+      if (past > 3) break;
+      if (past >= 1) {
+        ++found;
+        const TPackageCheck check = Check(file);
+        EXPECT_TRUE(check.Problems.empty()) << "seed " << seed << ", " << size << " bytes, " << past
+                                            << " past the block: " << Utf8(check.Problems.front());
+      }
+      size += past < 0 ? std::max<int64_t>(1, -past * 63 / 64) : 1;
+    }
+  }
+  EXPECT_GE(found, 12) << "the sweep should find packages ending just past the block";
 }
 
 }  // namespace
