@@ -8,7 +8,9 @@
 #include "ZEL.Classes.StringList.h"
 #include "ZEL.FileFormats.INI.h"
 #include "ZEL.Platform.h"
+#include "ZEL.Utils.FileSystem.h"
 #include "ZEL.Utils.MD5.h"
+#include "ZEL.Utils.Paths.h"
 #include "ZEL.Utils.Strings.h"
 #include "ZEL.Win32.h"
 #include "uInstaller.Engine.Helpers.h"
@@ -37,21 +39,6 @@ std::unique_ptr<TZELFileStream> TryCreate(const std::u16string& AFileName) {
     return nullptr;
   }
 }
-
-// Owner of a find handle.
-class TFindHandle {
-public:
-  explicit TFindHandle(HANDLE AHandle) : FHandle(AHandle) {}
-  ~TFindHandle() {
-    if (FHandle != INVALID_HANDLE_VALUE) ::FindClose(FHandle);
-  }
-  TFindHandle(const TFindHandle&) = delete;
-  TFindHandle& operator=(const TFindHandle&) = delete;
-  HANDLE Get() const noexcept { return FHandle; }
-
-private:
-  HANDLE FHandle;
-};
 
 }  // namespace
 
@@ -163,8 +150,7 @@ void TInstallerFileList::PopulateFilesAndRename(const std::u16string& APath, con
 }
 
 bool TFileSearchHelper::CanEnterFolder(const std::u16string& APath) const {
-  return FExcludePath.empty() || APath.size() < FExcludePath.size() ||
-         !ZELPlatform::SameTextIgnoreCase(APath.substr(0, FExcludePath.size()), FExcludePath);
+  return FExcludePath.empty() || !ZELPaths::IsPathInside(FExcludePath, APath);
 }
 
 void TFileSearchHelper::Run(const std::u16string& APath, const std::u16string& AExcludePath, TZELStringList& AList) {
@@ -174,21 +160,11 @@ void TFileSearchHelper::Run(const std::u16string& APath, const std::u16string& A
 
 void TFileSearchHelper::Search(const std::u16string& APath, TZELStringList& AList) {
   if (!CanEnterFolder(APath)) return;
-  TZELStringList folders;
-  WIN32_FIND_DATAW data;
-  const TFindHandle find(::FindFirstFileW(WStr(LongPathName(APath + u"*")), &data));
-  if (find.Get() != INVALID_HANDLE_VALUE) {
-    do {
-      const std::u16string name = U16(data.cFileName);
-      if (name == u"." || name == u"..") continue;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        folders.Add(name);
-      else
-        AList.Add(APath + name);
-    } while (::FindNextFileW(find.Get(), &data));
-  }
-  folders.CustomSort(CompareLogical);
-  for (int i = 0; i < folders.Count(); ++i) Search(APath + folders.Strings(i) + u'\\', AList);
+  // Links are neither listed nor entered: what they lead to is not the folder's.
+  WalkFolder(APath, [&](const std::u16string& APathFound, const TZELFolderEntry& AEntry) {
+    if (AEntry.IsFile()) AList.Add(APathFound);
+    return AEntry.IsFolder() && CanEnterFolder(APathFound);
+  });
 }
 
 void FindFiles(const std::u16string& APath, const std::u16string& AExcludePath, TZELStringList& AList) {

@@ -83,3 +83,16 @@ bool PathPassesThroughLink(const std::u16string& ARoot, const std::u16string& AP
   }
   return false;
 }
+
+std::u16string ResolvedPath(const std::u16string& APath) {
+  const TZELFileHandle file(::CreateFileW(WStr(LongPathName(WithoutBackslash(APath))), FILE_READ_ATTRIBUTES,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file.Valid()) return std::u16string();
+  std::u16string buffer(32768, u'\0');
+  const DWORD length = ::GetFinalPathNameByHandleW(file.Get(), reinterpret_cast<wchar_t*>(buffer.data()),
+                                                   static_cast<DWORD>(buffer.size()), FILE_NAME_NORMALIZED);
+  if (length == 0 || length >= buffer.size()) return std::u16string();
+  buffer.resize(length);
+  return ZELPaths::NormalizePath(buffer);
+}

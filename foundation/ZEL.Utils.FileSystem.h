@@ -37,3 +37,9 @@ DWORD PathAttributes(const std::u16string& APath);
 // Whether APath, or a folder on the way to it below ARoot, is a link. ARoot itself is not
 // looked at; a path that is not inside ARoot counts as passing through a link.
 bool PathPassesThroughLink(const std::u16string& ARoot, const std::u16string& APath);
+
+// Where the system really arrives when it opens APath, every link on the way followed, in
+// the normal form of ZELPaths; empty when APath cannot be opened. Some links are not marked
+// as reparse points to a listing (a file link may look like a plain file): this is how a
+// deletion makes sure that what it deletes is where it thinks.
+std::u16string ResolvedPath(const std::u16string& APath);

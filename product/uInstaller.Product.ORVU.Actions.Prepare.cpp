@@ -8,6 +8,8 @@
 
 #include "ZEL.Classes.StringList.h"
 #include "ZEL.Platform.h"
+#include "ZEL.Utils.FileSystem.h"
+#include "ZEL.Utils.Paths.h"
 #include "ZEL.Win32.h"
 #include "uInstaller.Engine.Extract.h"
 #include "uInstaller.Engine.Helpers.h"
@@ -16,6 +18,7 @@
 #include "uInstaller.Engine.Script.h"
 #include "uInstaller.Engine.h"
 #include "uInstaller.Product.ORVU.Actions.h"
+#include "uInstaller.Product.ORVU.Removal.h"
 #include "uInstaller.Product.ORVU.h"
 #include "uInstaller.Zip.h"
 
@@ -55,6 +58,30 @@ bool HoldsInstallation(const std::u16string& ADest) {
   return FileExists(ADest + u"ORVU.ini") || FileExists(ADest + u"ORVU3.ini") || FileExists(ADest + u"ORVU.exe");
 }
 
+// What the installation in a folder put there: the files its uninstall data records, its
+// uninstaller, its configuration and its portable profile. Anything else in the folder is
+// backed up but stays.
+class TInstalledFiles {
+public:
+  explicit TInstalledFiles(const std::u16string& ADest) : FDest(ADest) {
+    std::vector<std::u16string> names;
+    ReadInstalledRecord(ADest, names);
+    for (const char16_t* own : {u"Uninstall.exe", u"Uninstall.dat", u"ORVU.ini", u"ORVU3.ini"}) names.push_back(own);
+    for (const std::u16string& name : names)
+      if (ZELPaths::IsSafeRelativeName(name)) FNames.insert(Key(name));
+  }
+  bool Holds(const std::u16string& AFileName) const {
+    if (!ZELPaths::IsPathInside(FDest, AFileName)) return false;
+    const std::u16string relative = ZELPaths::NormalizePath(AFileName).substr(ZELPaths::NormalizeFolderPath(FDest).size());
+    return FNames.count(Key(relative)) != 0 || ZELPaths::IsPathInside(u"Profile\\", relative);
+  }
+
+private:
+  static std::u16string Key(const std::u16string& AName) { return ZELPlatform::UpperCase(ZELPaths::NormalizePath(AName)); }
+  std::u16string FDest;
+  std::unordered_set<std::u16string> FNames;
+};
+
 }  // namespace
 
 TInstallerActionPrepare::TInstallerActionPrepare()
@@ -76,9 +103,13 @@ void TInstallerActionPrepare::DoExecute() {
   FProfileInfoList->Populate();
   CreateTasks();
   Backup(files);
-  if (installer.ModeUpdate())
+  if (installer.ModeUpdate()) {
     for (const char16_t* kept : {u"Plugins\\", u"Icons\\", u"System\\Data\\", u"System\\Encoders\\", u"Skins\\"})
       TSetupHelper::ExcludeFilesWithPath(files, dest + kept);
+    // The configuration stays: the new version rewrites its own sections and keeps the rest.
+    const int config = files.IndexOf(dest + u"ORVU.ini");
+    if (config >= 0) files.Delete(config);
+  }
   AddOldBackups(files);
   if (ProductInfo().InstalledVersionId() < ORVUVersionWithoutObsoletePlugins)
     for (const char16_t* plugin : {u"Plugins\\orvu_SkyShelf\\", u"Plugins\\orvu_launchpad\\", u"Plugins\\LevelGauge\\",
@@ -109,19 +140,32 @@ void TInstallerActionPrepare::Backup(TZELStringList& AFilesToDelete) {
   TInstaller& installer = *Installer();
   const std::u16string dest = installer.DestPath();
   const std::u16string backupPath = BackupPath();
-  const bool sweepDest = HoldsInstallation(dest);
+  const std::u16string program = installer.ModePortable() ? u"" : u"Program\\";
   TInstallerFileList list;
-  if (installer.ModePortable()) {
-    if (sweepDest) list.PopulateFilesAndRename(dest, backupPath, u"");
-  } else {
+  if (!installer.ModePortable())
     for (int i = 0; i < FProfileInfoList->Count(); ++i) {
       const TInstallerProfileInfo* profile = FProfileInfoList->GetItem(i);
       list.PopulateFilesAndRename(profile->PathOld(), backupPath, u"Profiles\\" + profile->Name() + u"\\");
     }
-    if (sweepDest) list.PopulateFilesAndRename(dest, backupPath, u"Program\\");
+  if (HoldsInstallation(dest)) {
+    list.PopulateFilesAndRename(dest, backupPath, program);
+  } else {
+    // No installation here: the files of the user's that the new one is about to replace.
+    const TInstallerScriptGroup& components = Script().Components();
+    std::unordered_set<std::u16string> seen;
+    for (int i = 0; i < components.FilesCount(); ++i) {
+      const std::u16string target = ZELPaths::NormalizePath(ExpandPath(components.GetFile(i)->DestFileName()));
+      if (ZELPaths::IsPathInside(dest, target) && !ZELPaths::IsPathInside(backupPath, target) && FileExists(target) &&
+          !PathPassesThroughLink(dest, target) && seen.insert(ZELPlatform::UpperCase(target)).second)
+        list.Add(target, program + target.substr(ZELPaths::NormalizeFolderPath(dest).size()));
+    }
+  }
+  const TInstalledFiles installed(dest);
+  for (int i = 0; i < list.Count(); ++i) {
+    const std::u16string& source = list.GetItem(i)->SourceFileName();
+    if (!ZELPaths::IsPathInside(dest, source) || installed.Holds(source)) AFilesToDelete.Add(source);
   }
   FTotalProgress = FTask->Count() + list.Count();
-  for (int i = 0; i < list.Count(); ++i) AFilesToDelete.Add(list.GetItem(i)->SourceFileName());
   SetStatusText(LoadString(u"A1"));
   if (list.Count() == 0) return;
   int64_t total = 0;
@@ -158,15 +202,10 @@ void TInstallerActionPrepare::Backup(TZELStringList& AFilesToDelete) {
 void TInstallerActionPrepare::AddOldBackups(TZELStringList& AFilesToDelete) {
   const std::u16string backupPath = BackupPath();
   TZELStringList backups;
-  WIN32_FIND_DATAW data;
-  const HANDLE find = ::FindFirstFileW(WStr(LongPathName(backupPath + u"*")), &data);
-  if (find == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::u16string name = U16(data.cFileName);
-    if (name == u"." || name == u".." || (data.dwFileAttributes & FILE_ATTRIBUTE_SYSTEM)) continue;
-    backups.Add(backupPath + name);
-  } while (::FindNextFileW(find, &data));
-  ::FindClose(find);
+  std::vector<TZELFolderEntry> entries;
+  ListFolder(backupPath, entries);
+  for (const TZELFolderEntry& entry : entries)
+    if (!entry.IsSystem()) backups.Add(backupPath + entry.Name);
   backups.SetIgnoryCase(false);
   backups.Sort();
   for (int i = 0; i + 3 < backups.Count(); ++i) AFilesToDelete.Add(backups.Strings(i));
@@ -183,11 +222,28 @@ void TInstallerActionPrepare::RunTasks(TZELStringList& AFilesToDelete) {
 
 void TInstallerActionPrepare::DeleteFiles(TZELStringList& AFilesToDelete) {
   SetStatusText(LoadString(u"A3"));
-  for (int i = 0; i < AFilesToDelete.Count(); ++i) SafeDeleteFile(AFilesToDelete.Strings(i));
-  TZELStringList folders;
-  for (int i = 0; i < AFilesToDelete.Count(); ++i) folders.Add(ExtractFilePath(AFilesToDelete.Strings(i)));
-  RemoveDuplicates(folders);
-  folders.SetIgnoryCase(false);
-  folders.Sort();
-  for (int i = folders.Count() - 1; i >= 0; --i) TSetupHelper::RemovePath(folders.Strings(i), true);
+  // Only inside the destination and the profile folders, never through a link; the folders
+  // on the way go when they are left empty.
+  std::vector<std::u16string> roots{Installer()->DestPath()};
+  for (int i = 0; i < FProfileInfoList->Count(); ++i) {
+    roots.push_back(FProfileInfoList->GetItem(i)->PathOld());
+    roots.push_back(FProfileInfoList->GetItem(i)->PathNew());
+  }
+  TRemovalPlanner planner(IsProtectedFromRemoval);
+  for (size_t r = 0; r < roots.size(); ++r) {
+    const std::u16string root = ZELPaths::NormalizeFolderPath(roots[r]);
+    std::vector<std::u16string> names;
+    for (int i = 0; i < AFilesToDelete.Count(); ++i) {
+      const std::u16string& file = AFilesToDelete.Strings(i);
+      // Each file goes with the deepest root that holds it.
+      bool deeper = false;
+      for (const std::u16string& other : roots)
+        deeper = deeper || (other.size() > root.size() && ZELPaths::IsPathInside(other, file) &&
+                            ZELPaths::IsPathInside(root, other));
+      if (!deeper && ZELPaths::IsPathInside(root, file))
+        names.push_back(ZELPaths::NormalizePath(file).substr(root.size()));
+    }
+    if (!names.empty()) planner.AddRecorded(SnapshotFolder(root), names);
+  }
+  CarryOutRemovalPlan(planner.Plan());
 }

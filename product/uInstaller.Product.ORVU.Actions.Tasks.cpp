@@ -5,6 +5,7 @@
 
 #include "ZEL.Classes.StringList.h"
 #include "ZEL.Platform.h"
+#include "ZEL.Utils.Paths.h"
 #include "ZEL.Utils.Shell.h"
 #include "ZEL.Win32.h"
 #include "uInstaller.Engine.Helpers.h"
@@ -41,9 +42,7 @@ void TInstallerUpdateTaskRemoveUninstallInfo::Update(TZELStringList*) {
   for (const char16_t* name : {u"ORVU3", u"ORVU"}) {
     std::u16string path;
     if (!TInstallerProgramsRepository::GetApplicationPath(name, path)) continue;
-    path = IncludeTrailingBackslash(path);
-    if (path.size() >= dest.size() && ZELPlatform::SameTextIgnoreCase(path.substr(0, dest.size()), dest))
-      TInstallerProgramsRepository::UninstallUnregister(name);
+    if (ZELPaths::IsPathInside(dest, path)) TInstallerProgramsRepository::UninstallUnregister(name);
   }
 }
 
@@ -81,6 +80,6 @@ void TInstallerUpdateTaskUpdateConfigs::UpdateFrom3600To4000(TZELStringList* AFi
 }
 
 void TInstallerUpdateTaskRemoveFromRegistry::Update(TZELStringList*) {
-  ExecuteAndWait(Installer()->DestPath() + u"ORVU.exe /REG=UALL");
+  ExecuteAndWait(u"\"" + Installer()->DestPath() + u"ORVU.exe\" /REG=UALL");
   TInstallerProgramsRepository::UninstallUnregister(ProductInfo().Name());
 }

@@ -10,6 +10,7 @@
 #include "ZEL.Classes.Streams.h"
 #include "ZEL.FileFormats.INI.h"
 #include "ZEL.Platform.h"
+#include "ZEL.Utils.Paths.h"
 #include "ZEL.Utils.Shell.h"
 #include "ZEL.Utils.UserAccounts.h"
 #include "ZEL.Win32.h"
@@ -95,10 +96,8 @@ void TSetupHelper::CopyDir(const std::u16string& ASourcePath, const std::u16stri
 }
 
 void TSetupHelper::ExcludeFilesWithPath(TZELStringList& AFiles, const std::u16string& APath) {
-  for (int i = AFiles.Count() - 1; i >= 0; --i) {
-    const std::u16string& entry = AFiles.Strings(i);
-    if (entry.size() >= APath.size() && SameTextIgnoreCase(entry.substr(0, APath.size()), APath)) AFiles.Delete(i);
-  }
+  for (int i = AFiles.Count() - 1; i >= 0; --i)
+    if (ZELPaths::IsPathInside(APath, AFiles.Strings(i))) AFiles.Delete(i);
 }
 
 void TSetupHelper::RemovePath(const std::u16string& APath, bool AOnlyIfEmpty) {
@@ -239,10 +238,12 @@ void TInstallerActionIntegrate::DoExecute() {
   const std::u16string exe = installer.DestPath() + u"ORVU.exe";
   if (!FileExists(exe)) return;
   TZELIniFile& config = installer.Config();
-  if (config.ReadBool(u"Integration", u"RegisterContextMenu", true)) ExecuteAndWait(exe + u" /REG=MENU");
-  if (config.ReadBool(u"Integration", u"IntegrateToWindows", true)) ExecuteAndWait(exe + u" /REG=I");
+  // Quoted: with a blank in the folder, Windows would first try to start what precedes it.
+  const std::u16string program = u"\"" + exe + u"\"";
+  if (config.ReadBool(u"Integration", u"RegisterContextMenu", true)) ExecuteAndWait(program + u" /REG=MENU");
+  if (config.ReadBool(u"Integration", u"IntegrateToWindows", true)) ExecuteAndWait(program + u" /REG=I");
   if (config.ReadBool(u"Integration", u"AssociateWithFiles", true))
-    ExecuteAndWait(exe + AssociateSwitch(IsWindowsVersionOrLater(6, 2), (installer.ModeAttributes() & imaAuto) != 0));
+    ExecuteAndWait(program + AssociateSwitch(IsWindowsVersionOrLater(6, 2), (installer.ModeAttributes() & imaAuto) != 0));
 }
 
 // Shortcuts

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ZEL.Classes.h"
 #include "uInstaller.Engine.Classes.h"
+#include "uInstaller.Product.ORVU.RemovalPlan.h"
 
 class TZELStringList;
 class TZELUserAccountInfo;
@@ -202,14 +204,13 @@ private:
 
 class TInstallerActionUninstallFiles : public TInstallerAction {
 public:
-  // A recorded name that stays inside the destination: relative, no "..", no drive,
-  // no stream or device syntax.
-  static bool IsSafeRelativeName(const std::u16string& AName);
+  // What this uninstallation deletes: the recorded files and, as chosen, the backups and the
+  // profiles; the folders on the way go when they are left empty. Nothing is touched.
+  TRemovalPlan BuildPlan();
 
 protected:
   void DoExecute() override;
 
 private:
-  void BuildFolderList(TZELStringList& AFolders);
-  void BuildFileList(TZELStringList& AFiles);
+  std::vector<std::u16string> RecordedNames();
 };

@@ -72,12 +72,13 @@ void TRemovalPlanner::AddRecorded(const TRemovalSnapshot& ASnapshot, const std::
       continue;
     }
     TRemovalEntryKind kind;
-    if (!ASnapshot.Find(relative, kind)) continue;  // already gone
-    if (kind != TRemovalEntryKind::File) {
+    const bool found = ASnapshot.Find(relative, kind);
+    if (found && kind != TRemovalEntryKind::File) {
       FPlan.Kept.push_back(full + (kind == TRemovalEntryKind::Link ? u": a link" : u": a folder"));
       continue;
     }
-    FPlan.Files.push_back(full);
+    if (found) FPlan.Files.push_back(full);
+    // A file already gone (the player's libraries go before) still leaves its folders to tidy.
     const std::vector<std::u16string> parents = ParentFolders(relative);
     if (!parents.empty()) AddFolderChain(ASnapshot, parents.back());
   }

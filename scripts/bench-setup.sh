@@ -22,7 +22,7 @@ tree="$bench/windows"
 pack=${ORVU_PACK:-"$root/build/native/tools/orvu-pack"}
 runs=${RUNS:-3}
 lzma1="preset=9,lc=3,lp=0,pb=2,dict=64MiB,mf=bt4,nice=64,depth=48"
-export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEPREFIX="$bench/prefix"
 
 command -v makensis >/dev/null || apt-get install -y nsis >/dev/null

@@ -18,7 +18,7 @@ work="$build/wizard-tour"
 mkdir -p "$shots" "$work"
 
 
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win32
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" WINEARCH=win32
 fail() { echo "wizard-tour: $*" >&2; exit 1; }
 # shellcheck source=tests/wizard/wizard-driver.sh
 . "$root/tests/wizard/wizard-driver.sh"

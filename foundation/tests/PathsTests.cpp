@@ -79,6 +79,11 @@ TEST(Paths, SafeRelativeNames) {
       {u"a*b", false},
       {u"new\nline", false},
       {u"", false},
+      {u"\\\\server\\share\\f", false},
+      {u"/etc/passwd", false},
+      {u"a\\ \\b", false},
+      {u"a..b.txt", true},
+      {u"Skins/Default.skin", true},
   };
   for (const auto& c : cases) EXPECT_EQ(IsSafeRelativeName(c.Name), c.Safe) << U16ToUtf8(c.Name);
 }

@@ -77,6 +77,7 @@ TEST_F(Actions_, PortableUpdateFromThePreviousMajorVersion) {
                       {u"Plugins\\orvu_SkyShelf\\shelf.dll", "OBSOLETE"},
                       {u"Skins\\mine.skin", "MY SKIN"},
                       {u"Old\\gone.txt", "OLD"},
+                      {u"mine.txt", "THE USER'S"},
                       {u"Profile\\ORVU3.ini", "[Settings]\r\nVolume=7\r\n"},
                       {u"Profile\\ORVU3-cat.db", "CATALOGUE"},
                       {u"Profile\\ORVU3.bak", "BAK"},
@@ -84,6 +85,9 @@ TEST_F(Actions_, PortableUpdateFromThePreviousMajorVersion) {
                       {u"!Backup\\z Before install 3.55 [2015.06.01 10-00-00].zip", "2"},
                       {u"!Backup\\z Before install 3.60 [2016.01.01 10-00-00].zip", "3"},
                   });
+  // What the old installation recorded; "mine.txt" is the user's.
+  BuildPackage(dest + u"Uninstall.dat",
+               {{u"Uninstall.ini", "[Uninstall]\r\nCount=3\r\n0=ORVU.exe\r\n1=Plugins\\core.dll\r\n2=Old\\gone.txt\r\n"}});
   TStandInLog log;
   auto installer = MakePlayerInstaller(u"/AUTO=\"" + dest + u"\"", PlayerFiles(), PlayerComponents,
                                        "<File name=\"$DESKTOP\\ORVU Test.lnk\">$DEST\\ORVU.exe</File>");
@@ -98,6 +102,7 @@ TEST_F(Actions_, PortableUpdateFromThePreviousMajorVersion) {
   EXPECT_EQ(ReadFileBytes(dest + u"Skins\\mine.skin"), "MY SKIN");
   EXPECT_FALSE(Exists(dest + u"Plugins\\orvu_SkyShelf"));
   EXPECT_FALSE(Exists(dest + u"Old"));
+  EXPECT_EQ(ReadFileBytes(dest + u"mine.txt"), "THE USER'S");  // never the installation's
   EXPECT_FALSE(Exists(dest + u"ORVU3.ini"));
   EXPECT_EQ(ReadFileBytes(dest + u"Profile\\ORVU.ini"), "[Settings]\r\nVolume=7\r\n");
   EXPECT_EQ(ReadFileBytes(dest + u"Profile\\ORVU-cat.db"), "CATALOGUE");
@@ -119,7 +124,7 @@ TEST_F(Actions_, PortableUpdateFromThePreviousMajorVersion) {
   EXPECT_EQ(names, (std::vector<std::string>{"ORVU.exe", "ORVU3.ini", "Old\\gone.txt", "Plugins\\core.dll",
                                              "Plugins\\orvu_SkyShelf\\shelf.dll", "Plugins\\user.dll",
                                              "Profile\\ORVU3-cat.db", "Profile\\ORVU3.bak", "Profile\\ORVU3.ini",
-                                             "Skins\\mine.skin"}));
+                                             "Skins\\mine.skin", "Uninstall.dat", "mine.txt"}));
   EXPECT_EQ(archive.at("ORVU.exe"), "OLD PLAYER");
 
   // Portable: no integration run, no shortcut, no uninstall entry.
@@ -160,6 +165,52 @@ TEST_F(Actions_, FreshInstallIntoAForeignFolderKeepsItsFilesAndIntegrates) {
 
   ::DeleteFileW(WStr(desktop + u"ORVU Test.lnk"));
   RemoveTree(programs + u"ORVU Test\\");
+}
+
+TEST_F(Actions_, FreshInstallBacksUpTheUsersFilesThatItReplaces) {
+  // No installation here, but the user's own "Help.chm" carries a name of the product.
+  const std::u16string dest = FFolder.Path() + u"Shared\\";
+  WriteTree(dest, {{u"Help.chm", "THE USER'S HELP"}, {u"notes.txt", "MINE"}});
+  auto installer = MakePlayerInstaller(u"/AUTO=\"" + dest + u"\"", PlayerFiles(), PlayerComponents);
+  installer->Run(true);
+  ASSERT_EQ(U8(installer->ErrorLog().Text()), "");
+  EXPECT_EQ(ReadFileBytes(dest + u"Help.chm"), "HELP");
+  EXPECT_EQ(ReadFileBytes(dest + u"notes.txt"), "MINE");
+  const std::vector<std::string> backups = FolderEntries(dest + u"!Backup\\");
+  ASSERT_EQ(backups.size(), 1u);
+  const auto archive = ReadZipArchive(ReadFileBytes(dest + u"!Backup\\" + Utf8ToU16(backups[0])));
+  ASSERT_EQ(archive.size(), 1u);
+  EXPECT_EQ(archive.at("Program\\Help.chm"), "THE USER'S HELP");
+}
+
+TEST_F(Actions_, UpdateKeepsTheConfigurationsOtherSections) {
+  const std::u16string dest = FFolder.Path() + u"Player\\";
+  WriteTree(dest, {{u"ORVU.ini", "[System]\r\nVersion=4010\r\nUserMode=0\r\n[Hotkeys]\r\nPlay=Space\r\n"
+                                 "[Integration]\r\nAssociateWithFiles=0\r\n"},
+                   {u"ORVU.exe", "OLD PLAYER"}});
+  auto installer = MakePlayerInstaller(u"/AUTO=\"" + dest + u"\"", PlayerFiles(), PlayerComponents);
+  ASSERT_TRUE(installer->ModeUpdate());
+  installer->Run(true);
+  ASSERT_EQ(U8(installer->ErrorLog().Text()), "");
+  TZELIniFile ini;
+  ini.LoadFromFile(dest + u"ORVU.ini");
+  EXPECT_EQ(U8(ini.GetSectionData(u"Hotkeys")), "Play=Space\r\n");
+  EXPECT_EQ(ini.ReadInteger(u"System", u"Version", 0), 4100);
+}
+
+TEST_F(Actions_, ThePlayerIsStartedByItsQuotedPath) {
+  // With a blank in the folder, an unquoted command line would start "...\My.exe" first.
+  const std::u16string dest = FFolder.Path() + u"My Apps\\Player\\";
+  WriteTree(dest, {{u"ORVU.exe", StandInPlayer()}});
+  WriteTree(FFolder.Path(), {{u"My.exe", StandInPlayer()}});
+  TStandInLog log;
+  auto installer = MakePlayerInstaller(u"/AUTO=\"" + dest + u"\"", {});
+  installer->Config().WriteBool(u"Integration", u"IntegrateToWindows", false);
+  installer->Config().WriteBool(u"Integration", u"AssociateWithFiles", false);
+  TInstallerActionIntegrate integrate;
+  integrate.Execute();
+  TInstallerUpdateTaskRemoveFromRegistry().Update(nullptr);
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"ORVU.exe /REG=MENU", "ORVU.exe /REG=UALL"}));
 }
 
 TEST_F(Actions_, InteractiveAssociationShowsTheSystemDialogOnNewerWindows) {

@@ -19,21 +19,6 @@ std::u16string Special(int ACsidl) {
   return U16(buffer);
 }
 
-TEST(Helpers, RecordedNamesThatLeaveTheFolderAreUnsafe) {
-  const struct {
-    const char16_t* Name;
-    bool Safe;
-  } cases[] = {
-      {u"ORVU.exe", true},          {u"Plugins\\x.dll", true},    {u"Skins/Default.skin", true},
-      {u"", false},                 {u"..\\outside.txt", false},  {u"Plugins\\..\\..\\x", false},
-      {u"Plugins\\...\\x", false},  {u"C:\\Windows\\win.ini", false}, {u"\\Windows\\win.ini", false},
-      {u"\\\\server\\share\\f", false}, {u"/etc/passwd", false},   {u"file.txt:stream", false},
-      {u"a\\ \\b", false},          {u"a..b.txt", true},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(TInstallerActionUninstallFiles::IsSafeRelativeName(c.Name), c.Safe) << U8(c.Name);
-}
-
 TEST(Helpers, SystemAndUserFoldersAreProtected) {
   TTempFolder temp;
   const std::u16string protectedFolders[] = {

@@ -46,8 +46,8 @@ protected:
 };
 
 const std::string Recorded =
-    "[Uninstall]\r\nCount=5\r\n0=ORVU.exe\r\n1=Plugins\\core.dll\r\n2=Plugins\\Empty\\deeper\\x.dll\r\n"
-    "3=ORVU.exe\r\n4=ORVU.ini\r\n";
+    "[Uninstall]\r\nCount=6\r\n0=ORVU.exe\r\n1=Plugins\\core.dll\r\n2=Plugins\\Empty\\deeper\\x.dll\r\n"
+    "3=ORVU.exe\r\n4=ORVU.ini\r\n5=System\\orvu_menu32.dll\r\n";
 
 TEST_F(Uninstall_, IntegrationIsRemovedThroughThePlayerAndTheLibrary) {
   const std::u16string dest = MakeInstallation();
@@ -70,7 +70,7 @@ TEST_F(Uninstall_, OptionsDecideAboutBackupsAndProfiles) {
       {false, false, true, true, true},
       {true, false, false, true, true},
       {false, true, true, false, true},
-      {true, true, false, false, false},
+      {true, true, false, false, true},  // "Skins\" holds nothing the installation put there
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("RemoveBackups=") + (c.Backups ? "1" : "0") + " RemoveContent=" + (c.Content ? "1" : "0"));
@@ -152,14 +152,23 @@ TEST_F(Uninstall_, RecordedNamesOutsideTheFolderAreNeverDeleted) {
   EXPECT_FALSE(Exists(dest + u"Plugins\\core.dll"));
 }
 
-TEST_F(Uninstall_, MissingCountDeletesNoFileButTidiesFolders) {
+TEST_F(Uninstall_, MissingCountDeletesNoRecordedFileAndNoFolderOfTheUsers) {
   const std::u16string dest = MakeInstallation();
   ::CreateDirectoryW(WStr(dest + u"EmptyFolder"), nullptr);
   auto uninstaller = MakeUninstaller(dest, "[Uninstall]\r\n");
   uninstaller->Run(true);
   ASSERT_EQ(U8(uninstaller->ErrorLog().Text()), "");
   EXPECT_TRUE(Exists(dest + u"Plugins\\core.dll"));
-  EXPECT_FALSE(Exists(dest + u"EmptyFolder"));
+  EXPECT_TRUE(Exists(dest + u"EmptyFolder"));  // the installation never put it there
+}
+
+TEST_F(Uninstall_, ACountBeyondTheRecordedNamesEndsWithThem) {
+  const std::u16string dest = MakeInstallation();
+  auto uninstaller = MakeUninstaller(dest, "[Uninstall]\r\nCount=2000000000\r\n0=ORVU.exe\r\n1=Plugins\\core.dll\r\n");
+  uninstaller->Run(true);
+  ASSERT_EQ(U8(uninstaller->ErrorLog().Text()), "");
+  EXPECT_FALSE(Exists(dest + u"ORVU.exe"));
+  EXPECT_FALSE(Exists(dest + u"Plugins\\core.dll"));
 }
 
 TEST_F(Uninstall_, AFolderOfTheUserIsNeverRemovedWithItsContents) {
