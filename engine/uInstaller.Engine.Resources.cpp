@@ -117,6 +117,15 @@ std::unique_ptr<TMemoryStream> TInstallerResources::FileStream(const std::u16str
   return stream;
 }
 
+void TInstallerResources::CheckComponents() {
+  const TInstallerScriptGroup& components = FScript->Components();
+  for (int i = 0; i < components.FilesCount(); ++i) {
+    const std::u16string name = components.GetFile(i)->FileName();
+    if (!FPackageProduct->Exists(name) && !FPackageSetup->Exists(name))
+      throw Exception(u"Cannot locate \"" + name + u"\" file in setup archive");
+  }
+}
+
 std::unique_ptr<TZELGdiplusImage> TInstallerResources::SetupImage(const std::u16string& AFileName) {
   std::unique_ptr<TMemoryStream> stream = FileStream(AFileName);
   return std::make_unique<TZELGdiplusImage>(*stream);

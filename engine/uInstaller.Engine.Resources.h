@@ -27,6 +27,9 @@ public:
 
   // The named file, from the data file first, else from the setup package.
   std::unique_ptr<TMemoryStream> FileStream(const std::u16string& AFileName);
+  // Raises the error of FileStream for the first member of the script's Components (of any
+  // language family) that neither package holds: checked before anything is installed.
+  void CheckComponents();
   // The named picture, decoded with GDI+.
   std::unique_ptr<TZELGdiplusImage> SetupImage(const std::u16string& AFileName);
   // The licence text for the language family (else "EN"), or nullptr.

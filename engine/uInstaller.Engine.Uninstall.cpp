@@ -2,12 +2,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 
 #include "ZEL.Classes.Streams.h"
 #include "ZEL.FileFormats.INI.h"
 #include "ZEL.Platform.h"
+#include "ZEL.Utils.Paths.h"
 #include "ZEL.Win32.h"
 #include "uInstaller.Engine.Extract.h"
 #include "uInstaller.Engine.Helpers.h"
@@ -146,9 +148,8 @@ void TInstallerActionExtract::AddUninstallEntry(TZELIniFile& AIni, const std::u1
   std::u16string path = APath;
   const int32_t n = AIni.ReadInteger(u"Uninstall", u"Count", 0);
   const std::u16string& dest = Installer()->DestPath();
-  if (!dest.empty() && path.size() >= dest.size() &&
-      ZELPlatform::SameTextIgnoreCase(path.substr(0, dest.size()), dest))
-    path.erase(0, dest.size());
+  if (!dest.empty() && ZELPaths::IsPathInside(dest, path))
+    path = ZELPaths::NormalizePath(path).substr(std::min(path.size(), ZELPaths::NormalizeFolderPath(dest).size()));
   AIni.WriteString(u"Uninstall", IntToStr(n), path);
   AIni.WriteInteger(u"Uninstall", u"Count", n + 1);
 }

@@ -10,6 +10,7 @@
 #include "ZEL.Classes.Streams.h"
 #include "ZEL.FileFormats.INI.h"
 #include "ZEL.Platform.h"
+#include "ZEL.Utils.FileSystem.h"
 #include "ZEL.Utils.Paths.h"
 #include "ZEL.Utils.Shell.h"
 #include "ZEL.Utils.UserAccounts.h"
@@ -20,6 +21,7 @@
 #include "uInstaller.Engine.Resources.h"
 #include "uInstaller.Engine.Script.h"
 #include "uInstaller.Engine.h"
+#include "uInstaller.Product.ORVU.Removal.h"
 #include "uInstaller.Product.ORVU.h"
 
 using ZELPlatform::SameTextIgnoreCase;
@@ -34,53 +36,21 @@ std::u16string WithoutBackslash(std::u16string APath) {
   return APath;
 }
 
-// Visits the entries of a folder, skipping ".", ".." and system entries; the visitor
-// returns false to stop. False when the folder cannot be listed.
-template <typename TVisit>
-bool ForEachEntry(const std::u16string& AFolder, TVisit AVisit) {
-  WIN32_FIND_DATAW data;
-  const HANDLE find = ::FindFirstFileW(WStr(Long(AFolder + u"*")), &data);
-  if (find == INVALID_HANDLE_VALUE) return false;
-  bool go = true;
-  do {
-    const std::u16string name = U16(data.cFileName);
-    if (name == u"." || name == u".." || (data.dwFileAttributes & FILE_ATTRIBUTE_SYSTEM)) continue;
-    go = AVisit(name, data.dwFileAttributes);
-  } while (go && ::FindNextFileW(find, &data));
-  ::FindClose(find);
-  return true;
-}
-
+// Copies the tree, overwriting files; links are neither copied nor entered. Stops at the
+// first failure.
 bool CopyTree(const std::u16string& ASource, const std::u16string& ATarget) {
-  if (!DirectoryExists(ASource)) return false;
-  bool result = true;
-  ForEachEntry(ASource, [&](const std::u16string& AName, DWORD AAttributes) {
-    if (::SHCreateDirectoryExW(nullptr, WStr(ATarget), nullptr) != ERROR_SUCCESS && !DirectoryExists(ATarget)) {
-      result = false;
+  std::vector<TZELFolderEntry> entries;
+  if (!DirectoryExists(ASource) || !ListFolder(ASource, entries)) return false;
+  for (const TZELFolderEntry& entry : entries) {
+    if (entry.IsSystem() || entry.IsLink()) continue;
+    if (::SHCreateDirectoryExW(nullptr, WStr(ATarget), nullptr) != ERROR_SUCCESS && !DirectoryExists(ATarget))
       return false;
-    }
-    if (AAttributes & FILE_ATTRIBUTE_DIRECTORY)
-      result = CopyTree(ASource + AName + u"\\", ATarget + AName + u"\\");
-    else
-      result = ::CopyFileW(WStr(Long(ASource + AName)), WStr(Long(ATarget + AName)), FALSE) != 0;
-    return result;
-  });
-  return result;
-}
-
-bool DeleteTree(const std::u16string& APath) {
-  bool ok = true;
-  ForEachEntry(APath, [&](const std::u16string& AName, DWORD AAttributes) {
-    const std::u16string full = APath + AName;
-    if ((AAttributes & FILE_ATTRIBUTE_DIRECTORY) && (AAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-      ok = ::RemoveDirectoryW(WStr(Long(full))) != 0;  // a link: the link goes, not its target
-    else if (AAttributes & FILE_ATTRIBUTE_DIRECTORY)
-      ok = DeleteTree(full + u"\\");
-    else
-      ok = ::DeleteFileW(WStr(Long(full))) != 0;
-    return ok;
-  });
-  return ok && ::RemoveDirectoryW(WStr(Long(WithoutBackslash(APath)))) != 0;
+    const bool copied = entry.IsFolder()
+                            ? CopyTree(ASource + entry.Name + u"\\", ATarget + entry.Name + u"\\")
+                            : ::CopyFileW(WStr(Long(ASource + entry.Name)), WStr(Long(ATarget + entry.Name)), FALSE) != 0;
+    if (!copied) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -106,14 +76,12 @@ void TSetupHelper::RemovePath(const std::u16string& APath, bool AOnlyIfEmpty) {
     ::RemoveDirectoryW(WStr(Long(WithoutBackslash(APath))));
     return;
   }
-  if (IsProtectedFolder(APath)) return;
-  const DWORD attributes = ::GetFileAttributesW(WStr(Long(WithoutBackslash(APath))));
-  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
-  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-    ::RemoveDirectoryW(WStr(Long(WithoutBackslash(APath))));
-    return;
-  }
-  DeleteTree(IncludeTrailingBackslash(APath));
+  // The tree as a checked plan: its files and folders, never what a link inside leads to;
+  // a folder that is itself a link, or a folder of the system or the user, stays.
+  if (IsProtectedFromRemoval(APath)) return;
+  TRemovalPlanner planner(IsProtectedFromRemoval);
+  planner.AddOwnFolder(SnapshotFolder(APath), u"");
+  CarryOutRemovalPlan(planner.Plan());
 }
 
 bool TSetupHelper::IsProtectedFolder(const std::u16string& APath) {

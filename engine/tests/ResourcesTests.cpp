@@ -140,6 +140,21 @@ TEST_F(Resources_, ExpandPathReplacesEachVariableOnceAndKeepsBackslashN) {
   EXPECT_EQ(U8(r.ExpandString(u"one\\ntwo")), "one\r\ntwo");
 }
 
+TEST_F(Resources_, AComponentMissingFromBothPackagesIsFoundBeforeTheRun) {
+  const std::string xml = TestInstallXml("<File name=\"$DEST\\a.dll\">a.dll</File>"
+                                         "<File name=\"$DEST\\b.dll\" lang-family=\"RU\">b.dll</File>");
+  auto complete = MakeWith({{u"b.dll", "B"}}, {{u"a.dll", "A"}}, xml);
+  EXPECT_NO_THROW(complete->Resources().CheckComponents());
+  complete.reset();
+  auto incomplete = MakeWith({}, {{u"a.dll", "A"}}, xml);
+  try {
+    incomplete->Resources().CheckComponents();
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& E) {
+    EXPECT_EQ(U8(E.Message()), "Cannot locate \"b.dll\" file in setup archive");
+  }
+}
+
 TEST_F(Resources_, LoadStringExpandsAndMissingKeysAreEmpty) {
   auto installer = MakeInstaller();
   TInstallerResources& r = installer->Resources();
