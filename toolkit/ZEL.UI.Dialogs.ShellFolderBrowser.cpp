@@ -8,6 +8,7 @@
 #include "ZEL.SysUtils.h"
 #include "ZEL.UI.Dialogs.h"
 #include "ZEL.UI.TreeList.h"
+#include "ZEL.Utils.FileSystem.h"
 
 namespace {
 
@@ -59,25 +60,21 @@ std::u16string NearestExistingFolder(const std::u16string& APath) {
 }
 
 // The folders inside a folder, by name; hidden system folders (the recycle bin, the
-// volume's own data) are left out as the shell does.
+// volume's own data) are left out as the shell does. A link to a folder is listed but not
+// opened: the browser walks folders as the rest of the program does.
 std::vector<TZELTreeListRow> SubFolders(const std::u16string& AFolder) {
   std::vector<TZELTreeListRow> rows;
-  WIN32_FIND_DATAW data;
-  HANDLE find = ::FindFirstFileExW(WStr(AFolder + u"*"), FindExInfoStandard, &data, FindExSearchLimitToDirectories,
-                                   nullptr, 0);
-  if (find == INVALID_HANDLE_VALUE) return rows;
-  do {
-    const std::u16string name = U16(data.cFileName);
-    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == u"." || name == u"..") continue;
-    const DWORD hiddenSystem = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-    if ((data.dwFileAttributes & hiddenSystem) == hiddenSystem) continue;
+  std::vector<TZELFolderEntry> entries;
+  ListFolder(AFolder, entries);
+  const DWORD hiddenSystem = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  for (const TZELFolderEntry& entry : entries) {
+    if (!(entry.Attributes & FILE_ATTRIBUTE_DIRECTORY) || (entry.Attributes & hiddenSystem) == hiddenSystem) continue;
     TZELTreeListRow row;
-    row.Text = name;
-    row.Data = AFolder + name + u"\\";
-    row.HasChildren = true;  // known when it is opened
+    row.Text = entry.Name;
+    row.Data = AFolder + entry.Name + u"\\";
+    row.HasChildren = !entry.IsLink();  // known when it is opened
     rows.push_back(row);
-  } while (::FindNextFileW(find, &data));
-  ::FindClose(find);
+  }
   std::sort(rows.begin(), rows.end(), [](const TZELTreeListRow& A, const TZELTreeListRow& B) {
     return ZELPlatform::CompareTextIgnoreCase(A.Text, B.Text) < 0;
   });

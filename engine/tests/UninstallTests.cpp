@@ -85,6 +85,21 @@ TEST_F(Uninstall_, UninstallIniHoldsTheConfigurationAndTheFiles) {
   EXPECT_FALSE(ReadEntry(u"Test Player").Exists);  // portable: no entry
 }
 
+TEST_F(Uninstall_, FolderNamesBeginningWithNStayFolderNames) {
+  // "\\new" and "\\news" are folders, not line breaks, in the destination and in the script.
+  const std::u16string dest = FFolder.Path() + u"new\\ORVU\\";
+  auto installer = MakeInstaller(u"/AUTO=\"" + dest + u"\" /PORTABLE", {{u"f", "x"}},
+                                 "<File name=\"$DEST\\news\\today.txt\">f</File>"
+                                 "<File name=\"$DEST\\Plugins\\net\\x.dll\">f</File>");
+  installer->Run(true);
+  ASSERT_EQ(U8(installer->ErrorLog().Text()), "");
+  EXPECT_EQ(ReadFileBytes(dest + u"news\\today.txt"), "x");
+  EXPECT_EQ(ReadFileBytes(dest + u"Plugins\\net\\x.dll"), "x");
+  const std::u16string expected =
+      u"[Uninstall]\r\n0=news\\today.txt\r\nCount=3\r\n1=Plugins\\net\\x.dll\r\n2=Uninstall.exe\r\n\r\n";
+  EXPECT_EQ(PackageMember(dest + u"Uninstall.dat", u"Uninstall.ini"), Utf16Bytes(expected));
+}
+
 TEST_F(Uninstall_, InstallationRegistersTheUninstaller) {
   const std::u16string dest = FFolder.Path() + u"Player\\";
   auto installer = MakeInstaller(u"/AUTO=\"" + dest + u"\"", {}, "");
