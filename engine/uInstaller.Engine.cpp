@@ -2,11 +2,14 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+
 #include "uInstaller.Package.h"
 
 #include "ZEL.Classes.StringList.h"
 #include "ZEL.FileFormats.INI.h"
 #include "ZEL.Platform.h"
+#include "ZEL.Utils.Paths.h"
 #include "ZEL.Win32.h"
 #include "uInstaller.Engine.CommandLine.h"
 #include "uInstaller.Engine.Extract.h"
@@ -28,25 +31,9 @@ struct TSyncRequest {
   std::exception_ptr Failure;
 };
 
-bool StartsWithText(const std::u16string& AText, const std::u16string& APrefix) {
-  return !APrefix.empty() && AText.size() >= APrefix.size() &&
-         ZELPlatform::SameTextIgnoreCase(AText.substr(0, APrefix.size()), APrefix);
-}
-
-std::u16string NormalizeDestPath(std::u16string APath) {
-  if (APath.empty()) return APath;
-  if (APath.find(u".\\") != std::u16string::npos) {
-    wchar_t buffer[32768];
-    const DWORD len = ::GetFullPathNameW(WStr(APath), 32768, buffer, nullptr);
-    if (len > 0 && len < 32768) APath = U16(buffer);
-  }
-  if (APath.find(u'~') != std::u16string::npos) {
-    wchar_t buffer[32768];
-    const DWORD len = ::GetLongPathNameW(WStr(APath), buffer, 32768);
-    if (len > 0 && len < 32768) APath = U16(buffer);
-  }
-  return IncludeTrailingBackslash(APath);
-}
+// What an installation writes below its folder besides the script's files: the uninstaller
+// and its data, backup archives, the profile of a portable copy.
+constexpr size_t kReservedNameLength = 128;
 
 }  // namespace
 
@@ -219,6 +206,7 @@ void TInstaller::DetectMode() {
     FMode = imInstall;
     FModeAttributes = imaAuto;
     SetDestPath(dest.empty() ? FProductInfo->DefaultDestPath() : dest);
+    if (!FDestPathRefusal.empty()) throw Exception(DestinationRefusalMessage(FDestPath, FDestPathRefusal));
     if (FindCmdLineSwitch(commandLine, u"RUN")) FModeAttributes |= imaRunActions;
     if (FindCmdLineSwitch(commandLine, u"UPDATE")) {
       if (!FProductInfo->InstalledCanUpdate())
@@ -236,7 +224,8 @@ void TInstaller::DetectMode() {
 
 void TInstaller::SetDestPath(const std::u16string& AValue) {
   if (AValue == FDestPath) return;
-  FDestPath = NormalizeDestPath(AValue);
+  FDestPath = NormalizeDestination(AValue);
+  FDestPathRefusal = CheckDestPath();
   FProductInfo->LoadInstalledInfo();
   if (FProductInfo->InstalledCanUpdate())
     FModeAttributes |= imaUpdate;
@@ -246,9 +235,34 @@ void TInstaller::SetDestPath(const std::u16string& AValue) {
   ValidateModeAttributes();
 }
 
+std::u16string TInstaller::CheckDestPath() {
+  if (FDestPath.empty()) return {};
+  const std::u16string refusal = ProtectedFolderRefusal(FDestPath, ProtectedFolders());
+  return refusal.empty() ? DestinationLengthRefusal(FDestPath, LongestNameBelowDest()) : refusal;
+}
+
+size_t TInstaller::LongestNameBelowDest() {
+  size_t longest = kReservedNameLength;
+  TInstallerScriptGroup& components = FResources->Script().Components();
+  const std::u16string dest = u"$DEST";
+  for (int i = 0; i < components.FilesCount(); ++i) {
+    const std::u16string& name = components.GetFile(i)->DestFileName();
+    if (name.compare(0, dest.size(), dest) != 0) continue;
+    const size_t start = name.find_first_not_of(u"\\/", dest.size());
+    if (start != std::u16string::npos) longest = std::max(longest, name.size() - start);
+  }
+  return longest;
+}
+
+const TProtectedFolders& TInstaller::ProtectedFolders() {
+  if (!FProtectedFolders) FProtectedFolders = std::make_unique<TProtectedFolders>(GatherProtectedFolders());
+  return *FProtectedFolders;
+}
+
 bool TInstaller::DestPathIsInProgramFiles() {
-  return StartsWithText(FDestPath, FResources->PathProgramFiles()) ||
-         StartsWithText(FDestPath, FResources->PathProgramFiles2());
+  if (FDestPath.empty()) return false;
+  return ZELPaths::IsPathInside(FResources->PathProgramFiles(), FDestPath) ||
+         ZELPaths::IsPathInside(FResources->PathProgramFiles2(), FDestPath);
 }
 
 void TInstaller::ValidateModeAttributes() {
@@ -274,6 +288,13 @@ void TInstaller::SetModeUpdate(bool AValue) {
 void TInstaller::Run(bool AWait) {
   if (FState != isPreparing) return;
   if (FDestPath.empty()) throw Exception(u"DestPath is empty");
+  // The guard for every way a destination comes in, checked again now that the run starts
+  // (a folder may have become a link meanwhile). An uninstaller removes only what its
+  // installation recorded, wherever that went.
+  if (FMode == imInstall) {
+    FDestPathRefusal = CheckDestPath();
+    if (!FDestPathRefusal.empty()) throw Exception(DestinationRefusalMessage(FDestPath, FDestPathRefusal));
+  }
   ValidateModeAttributes();
   FState = isInstalling;
   FThread = std::make_unique<TInstallerThread>();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "uInstaller.Engine.Classes.h"
+#include "uInstaller.Engine.Destination.h"
 
 class TZELIniFile;
 class TZELStringList;
@@ -82,7 +83,12 @@ public:
   TZELThread* Thread() const noexcept { return FThread.get(); }
 
   const std::u16string& DestPath() const noexcept { return FDestPath; }
+  // Stores AValue's normal form (a literal absolute path with long names, see
+  // NormalizeDestination) and re-evaluates the installed product and the attributes.
   void SetDestPath(const std::u16string& AValue);
+  // Why nothing may be installed into DestPath (in English, for a message), or empty when
+  // it may or when DestPath is empty; follows every assignment.
+  const std::u16string& DestPathRefusal() const noexcept { return FDestPathRefusal; }
   bool DestPathIsInProgramFiles();
   TInstallModeAttributes ModeAttributes() const noexcept { return FModeAttributes; }
   void SetModeAttributes(TInstallModeAttributes AValue);
@@ -111,6 +117,9 @@ public:
 
 private:
   void DetectMode();
+  std::u16string CheckDestPath();
+  size_t LongestNameBelowDest();
+  const TProtectedFolders& ProtectedFolders();
   void SetModeAttributesValue(TInstallModeAttributes AValue) noexcept { FModeAttributes = AValue; }
   void DispatchNotification(int32_t AEvent, intptr_t AData);
   LRESULT WindowProc(UINT AMessage, WPARAM AWParam, LPARAM ALParam);
@@ -120,6 +129,7 @@ private:
 
   std::unique_ptr<TZELIniFile> FConfig;
   std::u16string FDestPath;
+  std::u16string FDestPathRefusal;
   std::unique_ptr<TZELStringList> FErrorLog;
   std::unique_ptr<TInstallerExtractHelper> FExtractHelper;
   TZELWindow FHandle{nullptr, &::DestroyWindow};
@@ -128,6 +138,8 @@ private:
   TInstallMode FMode = imInstall;
   TInstallModeAttributes FModeAttributes = 0;
   std::unique_ptr<TInstallerProductInfo> FProductInfo;
+  // The folders no installation may go into, gathered when first needed.
+  std::unique_ptr<TProtectedFolders> FProtectedFolders;
   std::unique_ptr<TInstallerResources> FResources;
   TInstallerState FState = isPreparing;
   std::unique_ptr<TZELThread> FThread;

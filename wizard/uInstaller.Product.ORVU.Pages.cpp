@@ -33,6 +33,12 @@ std::u16string LastFolderName(std::u16string APath) {
   return slash == std::u16string::npos ? APath : APath.substr(slash + 1);
 }
 
+// A language text with its one "%s" replaced; what is put in is not expanded.
+std::u16string FormatS(const std::u16string& AFormat, const std::u16string& AArgument) {
+  const size_t at = AFormat.find(u"%s");
+  return at == std::u16string::npos ? AFormat : AFormat.substr(0, at) + AArgument + AFormat.substr(at + 2);
+}
+
 // Sets a flag for the lifetime of the guard, also when an exception leaves the scope.
 class TFlagGuard {
 public:
@@ -73,7 +79,12 @@ void TInstallerPageSetup::CreateControls() {
   FVersionCustom = &AddRadioBox({60, 228, 540, 16}, u"CB2", [this](TZELControl&) { EditionClick(); });
 }
 
-bool TInstallerPageSetup::CanNext() { return !Installer()->DestPath().empty(); }
+// A folder the engine refuses (a drive, a system or user folder, one too long) is never
+// passed on: the run would refuse it too.
+bool TInstallerPageSetup::CanNext() {
+  const TInstaller& installer = *Installer();
+  return !installer.DestPath().empty() && installer.DestPathRefusal().empty();
+}
 
 void TInstallerPageSetup::Prepare() {
   TInstallerPageLabelsBehind::Prepare();
@@ -108,6 +119,8 @@ void TInstallerPageSetup::UpdateWarnings() {
   FWarnings.clear();
   FWarningKeys.clear();
   TInstaller& installer = *Installer();
+  // Lowest, next to the buttons it disables.
+  if (!installer.DestPathRefusal().empty()) AddWarning(u"W4", installer.DestPathRefusal());
   if (installer.ModeUpdate())
     AddWarning(u"W1");
   else if (installer.DestPathIsInProgramFiles())
@@ -119,7 +132,7 @@ void TInstallerPageSetup::UpdateWarnings() {
   }
 }
 
-void TInstallerPageSetup::AddWarning(const std::u16string& AKey) {
+void TInstallerPageSetup::AddWarning(const std::u16string& AKey, const std::u16string& AArgument) {
   auto warning = std::make_unique<TZELValidationLabel>(this);
   warning->SetIcon(vliWarning);
   warning->Font().SetStyle(fsBold);
@@ -129,7 +142,7 @@ void TInstallerPageSetup::AddWarning(const std::u16string& AKey) {
   warning->SetAutoSize(false);
   warning->Style().SetWordWrap(true);
   warning->SetAlignmentVert(taAlignTop);
-  warning->SetCaption(LoadPageString(AKey));
+  warning->SetCaption(FormatS(LoadPageString(AKey), AArgument));
   warning->SetBounds(kWarningSideMargin, 0, kPageWidth - 2 * kWarningSideMargin, 1);
   const int32_t glyphHeight = warning->Style().ValidationGlyphs().FrameSize().Height;
   warning->SetHeight(std::max(warning->TextSize().Height, glyphHeight));

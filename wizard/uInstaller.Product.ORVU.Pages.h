@@ -1,5 +1,5 @@
 // The player's own wizard pages: the setup page (destination, update, edition and the
-// warnings about the chosen combination), the integration page (shortcuts and shell
+// warnings about the chosen combination, Next held back for a refused destination), the integration page (shortcuts and shell
 // integration switches) and the uninstall options page. Windows only.
 #pragma once
 
@@ -46,7 +46,8 @@ protected:
   void CreateControls() override;
 
 private:
-  void AddWarning(const std::u16string& AKey);
+  // The page string AKey, its "%s" replaced by AArgument.
+  void AddWarning(const std::u16string& AKey, const std::u16string& AArgument = {});
   void EditionClick();
   void PathEditChange();
   void SetPath(const std::u16string& AValue);

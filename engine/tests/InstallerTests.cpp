@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "EngineTestSupport.h"
+#include "ZEL.Platform.h"
 #include "ZEL.Win32.h"
 #include "uInstaller.Engine.Resources.h"
 #include "uInstaller.Engine.Script.h"
@@ -148,6 +149,97 @@ TEST_F(Installer_, DestinationRuleRunsOnlyForNewText) {
   EXPECT_EQ(U8(installer->DestPath()), "C:\\Apps\\Player\\");
   installer->SetDestPath(u"");
   EXPECT_EQ(U8(installer->DestPath()), "");
+}
+
+TEST_F(Installer_, DestinationIsALiteralAbsolutePath) {
+  auto installer = MakeInstaller(u"/AUTO=C:\\Apps\\Player");
+  wchar_t current[MAX_PATH + 1] = {};
+  ::GetCurrentDirectoryW(MAX_PATH, current);
+  const struct {
+    std::u16string Value;
+    std::u16string Expected;
+  } cases[] = {
+      {u"Player", IncludeTrailingBackslash(U16(current)) + u"Player\\"},
+      {u"C:/Apps//Player", u"C:\\Apps\\Player\\"},
+      {u"\\\\?\\C:\\Apps\\Player\\", u"C:\\Apps\\Player\\"},
+      {u"C:\\new\\$NAME\\n", u"C:\\new\\$NAME\\n\\"},
+  };
+  for (const auto& c : cases) {
+    installer->SetDestPath(c.Value);
+    EXPECT_EQ(U8(installer->DestPath()), U8(c.Expected)) << U8(c.Value);
+    EXPECT_EQ(U8(installer->DestPathRefusal()), "") << U8(c.Value);
+  }
+}
+
+// Records that the run reached its actions.
+int GActionsRun = 0;
+class TCountingAction : public TInstallerAction {
+protected:
+  void DoExecute() override { ++GActionsRun; }
+};
+
+TEST_F(Installer_, RefusedAutomaticDestinationEndsTheStartUpNamingFolderAndReason) {
+  wchar_t windows[MAX_PATH + 1] = {};
+  ::GetWindowsDirectoryW(windows, MAX_PATH);
+  const std::u16string drive = U16(windows).substr(0, 3);
+  const struct {
+    std::u16string Arguments;
+    std::u16string Message;
+  } cases[] = {
+      {u"/AUTO=" + drive + u" /SILENT", u"Setup cannot install into \"" + drive + u"\": it is the root of a drive."},
+      {u"/AUTO=\"" + IncludeTrailingBackslash(U16(windows)) + u"system32\\drivers\" /SILENT",
+       u"Setup cannot install into \"" + IncludeTrailingBackslash(U16(windows)) +
+           u"system32\\drivers\\\": it lies inside the Windows folder (" + IncludeTrailingBackslash(U16(windows)) +
+           u")."},
+      {u"/AUTO=" + drive + u"Apps\\Pl*yer /UPDATE",
+       u"Setup cannot install into \"" + drive +
+           u"Apps\\Pl*yer\\\": Windows does not take \"Pl*yer\" as the name of a folder."},
+  };
+  for (const auto& c : cases) {
+    try {
+      MakeInstaller(c.Arguments);
+      ADD_FAILURE() << "no exception: " << U8(c.Arguments);
+    } catch (const Exception& E) {
+      EXPECT_TRUE(ZELPlatform::SameTextIgnoreCase(E.Message(), c.Message)) << U8(E.Message());
+    }
+    EXPECT_EQ(Installer(), nullptr);
+  }
+}
+
+TEST_F(Installer_, RunRefusesARefusedDestinationWithNothingDone) {
+  GActionsRun = 0;
+  TestProductState().Actions = {ActionClassOf<TCountingAction>(u"TCountingAction")};
+  auto installer = MakeInstaller(u"/AUTO=C:\\Apps\\Player");
+  // The wizard's way in: a bare Program Files folder typed on the setup page.
+  installer->SetDestPath(installer->Resources().PathProgramFiles());
+  EXPECT_EQ(U8(installer->DestPathRefusal()), "it is a Program Files folder");
+  try {
+    installer->Run(true);
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& E) {
+    EXPECT_EQ(U8(E.Message()).rfind("Setup cannot install into \"", 0), 0u) << U8(E.Message());
+  }
+  EXPECT_EQ(installer->State(), isPreparing);
+  EXPECT_EQ(installer->Thread(), nullptr);
+  EXPECT_EQ(GActionsRun, 0);
+  // A folder of its own below it is fine, and the run goes ahead.
+  installer->SetDestPath(installer->Resources().PathProgramFiles() + u"Test Player");
+  EXPECT_EQ(U8(installer->DestPathRefusal()), "");
+  installer->Run(true);
+  EXPECT_EQ(GActionsRun, 1);
+}
+
+TEST_F(Installer_, AnUninstallerRemovesFromWhereverItsInstallationWent) {
+  // An installation made into a user's folder by an earlier version can still be removed:
+  // the uninstaller deletes only what it recorded.
+  GActionsRun = 0;
+  TestProductState().Actions = {ActionClassOf<TCountingAction>(u"TCountingAction")};
+  auto installer = MakeInstaller(u"", {{u"Uninstall.ini", "[Uninstall]\r\nCount=0\r\n"}});
+  ASSERT_EQ(installer->Mode(), imUninstall);
+  installer->SetDestPath(installer->Resources().PathProgramFiles());
+  EXPECT_NE(U8(installer->DestPathRefusal()), "");
+  installer->Run(true);
+  EXPECT_EQ(GActionsRun, 1);
 }
 
 TEST_F(Installer_, DestinationRuleExpandsShortNames) {

@@ -212,7 +212,7 @@ const std::map<std::string, std::vector<std::string>> kCatalogue = {
     {"PageWelcome", {"Title", "Description", "L1", "L2"}},
     {"PageLicense", {"Title", "Description", "L1"}},
     {"PageSetup", {"Title", "Description", "LB1", "Browse", "CB1", "LB2", "CB2", "CB3", "CB3Hint", "W1",
-                   "W2", "W3"}},
+                   "W2", "W3", "W4"}},
     {"PageYandex", {"Title", "Description", "L0", "CB1", "CB2", "CB3", "CB4", "L1", "L2"}},
     {"PageIntegration", {"Title", "Description", "LB1", "CB1", "CB2", "LB2", "CB3", "CB4", "CB4Hint",
                          "CB5"}},
@@ -278,7 +278,7 @@ TEST(LanguageFilesTest, BothLanguagesHaveTheSameSectionsKeysAndPlaceholders) {
     const char* Key;
     int Arguments;
   } const formatted[] = {{"Common", "QM2", 1}, {"Common", "E1", 1}, {"Common", "E3", 1},
-                         {"PageYandex", "L1", 1}, {"PageYandex", "L2", 2}};
+                         {"PageYandex", "L1", 1}, {"PageYandex", "L2", 2}, {"PageSetup", "W4", 1}};
   for (const auto& f : formatted) {
     const std::string text = S(english.ReadString(U(f.Section), U(f.Key), u""));
     size_t n = 0;

@@ -12,6 +12,7 @@
 #include "ZEL.UI.Buttons.h"
 #include "ZEL.UI.Editors.h"
 #include "ZEL.UI.Labels.h"
+#include "ZEL.Utils.Paths.h"
 #include "ZEL.Win32.h"
 #include "uInstaller.Engine.Resources.h"
 #include "uInstaller.Engine.h"
@@ -121,8 +122,16 @@ TEST_F(ProductPagesTest, TypingThePathMovesTheDestinationKeyByKey) {
     const bool changes = text != FInstaller->DestPath();  // "D:\" after "D:" changes nothing
     page->PathEdit().SetText(text);
     EXPECT_EQ(U8(page->PathEdit().Text()), U8(text));
-    EXPECT_EQ(U8(FInstaller->DestPath()), U8(IncludeTrailingBackslash(text)));
-    EXPECT_TRUE(page->CanNext());
+    // The engine holds the text's normal form: "D" is a folder in the current one, "D:" and
+    // "D:\" are the drive's root, where nothing is installed.
+    const std::u16string dest = FInstaller->DestPath();
+    EXPECT_TRUE(ZELPaths::IsAbsolutePath(dest)) << U8(dest);
+    if (text.size() > 3) {
+      EXPECT_EQ(U8(dest), U8(IncludeTrailingBackslash(text)));
+    }
+    const bool root = dest == u"D:\\";
+    EXPECT_EQ(page->CanNext(), !root) << U8(text);
+    EXPECT_EQ(Keys(page->WarningKeys()).rfind("W4", 0) == 0, root) << U8(text);
     EXPECT_EQ(navigation.Count > before, changes) << "Next is re-evaluated after " << U8(text);
   }
   // A closing backslash changes nothing: the destination already ends with one.
@@ -133,6 +142,49 @@ TEST_F(ProductPagesTest, TypingThePathMovesTheDestinationKeyByKey) {
   // Shown again, the field takes the engine's destination.
   page->Prepare();
   EXPECT_EQ(U8(page->PathEdit().Text()), "D:\\Apps\\Player\\");
+}
+
+std::u16string Special(int ACsidl) {
+  wchar_t buffer[MAX_PATH + 1] = {};
+  ::SHGetFolderPathW(nullptr, ACsidl | CSIDL_FLAG_DONT_VERIFY, nullptr, SHGFP_TYPE_CURRENT, buffer);
+  return IncludeTrailingBackslash(U16(buffer));
+}
+
+TEST_F(ProductPagesTest, ARefusedDestinationIsExplainedInW4AndNextStaysDisabled) {
+  for (const char16_t* language : {u"English.lng", u"Russian.lng"}) {
+    SCOPED_TRACE(U8(language));
+    TInstaller& installer = MakePlayerSetup(language);
+    auto page = MakePage<TInstallerPageSetup>(u"TInstallerPageSetup");
+    Show(*page);
+    const struct {
+      std::u16string Folder;
+      const char* Reason;
+    } refused[] = {
+        {installer.Resources().PathProgramFiles(), "it is a Program Files folder"},
+        {Special(CSIDL_SYSTEM) + u"drivers", "it lies inside the Windows folder"},
+        {Special(CSIDL_PERSONAL), "it is a user's Documents folder"},
+        {Special(CSIDL_APPDATA) + u"..", "it is a user's AppData folder"},
+        {u"C:\\" + std::u16string(300, u'a'), "it has a folder name of 300 characters"},
+    };
+    for (const auto& c : refused) {
+      page->PathEdit().SetText(c.Folder);
+      EXPECT_FALSE(page->CanNext()) << c.Reason;
+      ASSERT_GE(page->WarningCount(), 1) << c.Reason;
+      EXPECT_EQ(U8(page->WarningKeys()[0]), "W4") << c.Reason;
+      const std::u16string caption = page->Warning(0).Caption();
+      EXPECT_NE(U8(caption).find(c.Reason), std::string::npos) << U8(caption);
+      EXPECT_EQ(caption.find(u"%s"), std::u16string::npos) << U8(caption);
+      // The language's own sentence around the reason, with the product's name.
+      const std::u16string sentence = page->LoadPageString(u"W4");
+      EXPECT_EQ(caption.rfind(sentence.substr(0, sentence.find(u"%s")), 0), 0u) << U8(caption);
+      EXPECT_NE(caption.find(u"ORVU"), std::u16string::npos) << U8(caption);
+      EXPECT_EQ(page->Warning(0).BoundsRect().Bottom, 369 - 20) << "the lowest warning";
+    }
+    // A folder of its own inside a refused one is fine: the warning goes, Next comes back.
+    page->PathEdit().SetText(Special(CSIDL_PERSONAL) + u"ORVU Portable");
+    EXPECT_TRUE(page->CanNext());
+    EXPECT_EQ(Keys(page->WarningKeys()).find("W4"), std::string::npos);
+  }
 }
 
 enum TSetupLocation { slProgramFiles, slOutside };
