@@ -35,7 +35,11 @@ std::u16string SelectLanguageStandIn(TZELStringList& ALanguages, bool /*AAuto*/)
 }
 
 void ShowErrorReportStandIn(const std::u16string& AReport, const std::u16string& ACaption) {
-  ::MessageBoxW(nullptr, WStr(AReport), WStr(ACaption), MB_OK | MB_ICONWARNING | MB_TASKMODAL);
+  // The documented failure is 0; Wine answers with the dialog box's failure, -1.
+  if (::MessageBoxW(nullptr, WStr(AReport), WStr(ACaption), MB_OK | MB_ICONWARNING | MB_TASKMODAL) <= 0) {
+    const DWORD code = ::GetLastError();
+    throw EOSError(u"Cannot show the message box: " + SysErrorMessage(code), code);
+  }
 }
 
 int ConfirmFileLockStandIn(const std::u16string& AText) {
@@ -48,11 +52,77 @@ int ConfirmFileLockStandIn(const std::u16string& AText) {
 void RunWizardStandIn() {
   TInstaller& installer = *Installer();
   installer.Run(true);
-  if (installer.ErrorLog().Count() > 0)
-    InstallerUI().ShowErrorReport(installer.ErrorLog().Text(), u"Setup");
+  if (installer.ErrorLog().Count() > 0) ShowErrorReportSafely(installer.ErrorLog().Text(), u"Setup");
+}
+
+// The message of the exception being handled; empty for one that carries none, or when
+// even the copy fails.
+std::u16string CurrentExceptionMessage() noexcept {
+  try {
+    throw;
+  } catch (const Exception& E) {
+    try {
+      return E.Message();
+    } catch (...) {
+      return {};
+    }
+  } catch (const std::exception& E) {
+    try {
+      return Utf8ToU16(E.what());
+    } catch (...) {
+      return {};
+    }
+  } catch (...) {
+    return {};
+  }
+}
+
+// The text without the line breaks at its end.
+std::u16string WithoutFinalLineBreaks(std::u16string AText) {
+  while (!AText.empty() && (AText.back() == u'\r' || AText.back() == u'\n')) AText.pop_back();
+  return AText;
+}
+
+// A console shows UTF-16 as it is; a file or a pipe gets UTF-8.
+void WriteToStandardError(const std::u16string& AText) {
+  const HANDLE output = ::GetStdHandle(STD_ERROR_HANDLE);
+  if (!output || output == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  DWORD mode = 0;
+  if (::GetConsoleMode(output, &mode)) {
+    ::WriteConsoleW(output, WStr(AText), static_cast<DWORD>(AText.size()), &written, nullptr);
+    return;
+  }
+  const std::string bytes = U16ToUtf8(AText);
+  ::WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
 }  // namespace
+
+void WriteErrorReport(const std::u16string& AReport, const std::u16string& ACaption,
+                      const std::u16string& AWhyNoWindow) noexcept {
+  try {
+    std::u16string text = ACaption + u": " + WithoutFinalLineBreaks(AReport) + u"\r\n";
+    text += u"(The error dialog could not be shown";
+    text += AWhyNoWindow.empty() ? u")\r\n" : u": " + WithoutFinalLineBreaks(AWhyNoWindow) + u")\r\n";
+    ::OutputDebugStringW(WStr(text));
+    WriteToStandardError(text);
+  } catch (...) {
+    // Not even the text could be made (memory): the fixed part at least.
+    ::OutputDebugStringW(L"The setup program could not show its error report.\r\n");
+  }
+}
+
+void ShowErrorReportSafely(const std::u16string& AReport, const std::u16string& ACaption) noexcept {
+  std::u16string whyNoWindow;
+  try {
+    InstallerUI().ShowErrorReport(AReport, ACaption);
+    return;
+  } catch (...) {
+    whyNoWindow = CurrentExceptionMessage();
+  }
+  WriteErrorReport(AReport, ACaption, whyNoWindow);
+}
 
 TInstallerUI& InstallerUI() {
   static TInstallerUI ui{SelectLanguageStandIn, ShowErrorReportStandIn, ConfirmFileLockStandIn,

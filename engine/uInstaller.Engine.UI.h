@@ -27,3 +27,15 @@ struct TInstallerUI {
 
 // The process-wide hooks, holding the stand-ins until something replaces them.
 TInstallerUI& InstallerUI();
+
+// Shows a report that ends the program or a silent run through the ShowErrorReport hook.
+// When no window can show it (no desktop or window station, no memory left for a window),
+// the report goes to WriteErrorReport instead. Never raises: it runs at the program's
+// last boundary, where nothing may escape.
+void ShowErrorReportSafely(const std::u16string& AReport, const std::u16string& ACaption) noexcept;
+
+// Where a report goes when no window can show it: the standard error output, when the
+// process has one, and the debugger's output. AWhyNoWindow (may be empty) says why the
+// window failed. The one place for any further destination of such reports.
+void WriteErrorReport(const std::u16string& AReport, const std::u16string& ACaption,
+                      const std::u16string& AWhyNoWindow) noexcept;

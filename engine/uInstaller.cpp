@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <memory>
+#include <new>
 
 #include "ZEL.Classes.StringList.h"
 #include "ZEL.FileFormats.INI.h"
@@ -80,11 +81,55 @@ void RunInstaller(std::unique_ptr<TInstaller>& AInstaller, TRunOutcome& AOutcome
   installer.ListenerAdd(&AOutcome);
   if ((installer.ModeAttributes() & imaSilent) || silentUninstall) {
     installer.Run(true);
-    if (installer.ErrorLog().Count() > 0) InstallerUI().ShowErrorReport(installer.ErrorLog().Text(), u"Setup");
+    if (installer.ErrorLog().Count() > 0) ShowErrorReportSafely(installer.ErrorLog().Text(), u"Setup");
     installer.ExecuteFinalActions();
   } else {
     InstallerUI().RunWizard();
   }
+}
+
+// Starts the program through the shell with the verb "open" in a normal window. A program
+// that cannot start raises the system's reason.
+void StartThroughTheShell(const std::u16string& AProgram, const std::u16string& AParameters) {
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof(info);
+  // No message box of the shell's own, and the start is complete when the call returns:
+  // the calling process ends right after it.
+  info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+  info.lpVerb = L"open";
+  info.lpFile = WStr(AProgram);
+  info.lpParameters = WStr(AParameters);
+  info.nShow = SW_SHOWNORMAL;
+  if (::ShellExecuteExW(&info)) return;
+  const DWORD code = ::GetLastError();
+  const auto shellCode = static_cast<int64_t>(reinterpret_cast<intptr_t>(info.hInstApp));
+  throw EOSError(u"cannot start \"" + AProgram + u"\": " +
+                     (code != ERROR_SUCCESS ? SysErrorMessage(code) : u"the shell's error " + IntToStr(shellCode)),
+                 code);
+}
+
+// The report of a failure from outside the system's own exceptions; called while handling it.
+std::u16string UnexpectedFailureMessage() noexcept {
+  try {
+    try {
+      throw;
+    } catch (const std::bad_alloc&) {
+      return u"The setup program failed unexpectedly: out of memory.";
+    } catch (const std::exception& E) {
+      return u"The setup program failed unexpectedly: internal error (" + Utf8ToU16(E.what()) + u").";
+    } catch (...) {
+      return u"The setup program failed unexpectedly: internal error.";
+    }
+  } catch (...) {
+    // Not even the text could be made.
+    return {};
+  }
+}
+
+// Destroys the installer (which stops a thread that still runs) after its last listener.
+void ReleaseInstaller(std::unique_ptr<TInstaller>& AInstaller, TRunOutcome& AOutcome) noexcept {
+  if (AInstaller) AInstaller->ListenerRemove(&AOutcome);
+  AInstaller.reset();
 }
 
 }  // namespace
@@ -93,21 +138,26 @@ std::u16string CopyToTempFolder(const std::u16string& AFileName) {
   const std::u16string copy = HostTempPath() + ExtractFileName(AFileName);
   if (!::CopyFileW(WStr(AFileName), WStr(copy), FALSE)) {
     const DWORD code = ::GetLastError();
-    throw EOSError(SysErrorMessage(code), code);
+    throw EOSError(u"cannot copy \"" + AFileName + u"\" to \"" + copy + u"\": " + SysErrorMessage(code), code);
   }
   DeleteFileOnRestart(copy);
   return copy;
 }
 
 void RestartUninstallerFromTemp() {
-  const std::u16string program = HostProgramFileName();
-  const std::u16string copy = CopyToTempFolder(program);
-  CopyToTempFolder(ChangeFileExt(program, u".dat"));
-  ::SetCurrentDirectoryW(WStr(HostTempPath()));
-  std::u16string parameters = u"/PATH=\"" + IncludeTrailingBackslash(ExtractFilePath(program)) + u"\"";
-  for (const char16_t* name : UninstallSwitches)
-    if (FindCmdLineSwitch(HostCommandLine(), name)) parameters += std::u16string(u" /") + name;
-  ::ShellExecuteW(nullptr, L"open", WStr(copy), WStr(parameters), nullptr, SW_SHOWNORMAL);
+  try {
+    const std::u16string program = HostProgramFileName();
+    const std::u16string copy = CopyToTempFolder(program);
+    CopyToTempFolder(ChangeFileExt(program, u".dat"));
+    ::SetCurrentDirectoryW(WStr(HostTempPath()));
+    std::u16string parameters = u"/PATH=\"" + IncludeTrailingBackslash(ExtractFilePath(program)) + u"\"";
+    for (const char16_t* name : UninstallSwitches)
+      if (FindCmdLineSwitch(HostCommandLine(), name)) parameters += std::u16string(u" /") + name;
+    StartThroughTheShell(copy, parameters);
+  } catch (const Exception& E) {
+    // Nothing has been removed: the user must learn that the uninstaller did not run.
+    throw EInvalidOperation(u"Cannot Start the Uninstaller: " + E.Message());
+  }
 }
 
 int InstallerMain() {
@@ -124,10 +174,17 @@ int InstallerMain() {
       exitCode = iecErrors;
   } catch (const TEndProcess&) {
   } catch (const Exception& E) {
-    InstallerUI().ShowErrorReport(E.Message(), u"Setup");
+    ShowErrorReportSafely(E.Message(), u"Setup");
     exitCode = iecStartupFailure;
+  } catch (...) {
+    // Memory ran out, or something outside the system's own exceptions failed: the process
+    // still ends with a message and a code that says so, never in std::terminate. What the
+    // installer holds is released first, so that the window has the memory it needs.
+    const std::u16string report = UnexpectedFailureMessage();
+    ReleaseInstaller(installer, outcome);
+    ShowErrorReportSafely(report, u"Setup");
+    exitCode = iecUnexpectedFailure;
   }
-  if (installer) installer->ListenerRemove(&outcome);
-  installer.reset();
+  ReleaseInstaller(installer, outcome);
   return exitCode;
 }

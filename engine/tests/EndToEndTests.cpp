@@ -132,6 +132,37 @@ TEST(EndToEnd, UnattendedRunsEndWithTheirExitCode) {
   RemoveTree(u"C:\\E2E Codes\\");
 }
 
+// An uninstaller that cannot copy itself to the temporary folder (another program holds
+// the name there, as a copy from an earlier run that still runs does) has removed nothing:
+// it says so, with the system's reason, and ends with the start-up failure's code.
+TEST(EndToEnd, UninstallerThatCannotLeaveItsFolderSaysSo) {
+  TTempFolder work;
+  const std::string components = "<File name=\"$DEST\\ORVU.exe\">player.bin</File>";
+  const std::u16string setup =
+      WriteSetupProgram(work.Path(), {{u"Install.xml", TestInstallXml(components)}, {u"english.lng", TestLanguage()}},
+                        {{u"player.bin", "PLAYER"}});
+  const std::u16string dest = u"C:\\E2E Restart\\";
+  RemoveTree(dest);
+  ASSERT_EQ(RunProcess(u"\"" + setup + u"\" /AUTO=\"C:\\E2E Restart\" /SILENT"), 0u);
+  {
+    // Open for reading and shared for reading only: the copy cannot write over it.
+    TZELFileHandle held(::CreateFileW(WStr(HostTempPath() + u"Uninstall.exe"), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(held.Valid());
+    const auto [code, report] = RunProcessClosingDialog(u"\"" + dest + u"Uninstall.exe\"");
+    EXPECT_EQ(code, static_cast<DWORD>(iecStartupFailure));
+    ASSERT_TRUE(report.Found);
+    EXPECT_NE(report.Joined().find("Cannot Start the Uninstaller: "), std::string::npos) << report.Joined();
+    EXPECT_NE(report.Joined().find(U8(SysErrorMessage(ERROR_SHARING_VIOLATION))), std::string::npos)
+        << report.Joined();
+  }
+  EXPECT_EQ(ReadFileBytes(dest + u"ORVU.exe"), "PLAYER");
+  EXPECT_TRUE(FileExists(dest + u"Uninstall.exe"));
+
+  TInstallerProgramsRepository::UninstallUnregister(u"Test Player");
+  RemoveTree(dest);
+}
+
 TEST(EndToEnd, UninstallerHandsItsSwitchesToTheCopy) {
   TTempFolder work;
   const std::string components = "<File name=\"$DEST\\ORVU.exe\">player.bin</File>";

@@ -145,6 +145,57 @@ TEST(LabelTest, AmpersandIsShownAsItIs) {
   EXPECT_EQ(label.Width(), Extent(label.Font(), u"Terms && Conditions").Width);
 }
 
+// What the label paints is the caption as the system draws it without prefix processing:
+// "&&" stays two ampersands, a lone "&" is drawn and underlines nothing, also at the end;
+// on one line and word-wrapped. The system's prefix processing would draw "&&" as one
+// ampersand and "Rock&Roll" as "RockRoll" with the second R underlined.
+TEST(LabelTest, AmpersandIsPaintedAsItIs) {
+  const drawtest::RGB background{0xF0, 0xF0, 0xF0};
+  const struct {
+    std::u16string Caption;
+    bool PrefixWouldChangeIt;  // the system's prefix processing draws it differently
+  } cases[] = {
+      {u"Terms && Conditions", true},
+      {u"Rock&Roll", true},
+      {u"Save &", false},  // prefix processing may keep a final "&" (Wine's does): drawn either way
+  };
+  for (const bool wordWrap : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(U16ToUtf8(c.Caption) + (wordWrap ? " (word wrap)" : ""));
+      TZELForm form;
+      TZELLabel label(&form);
+      label.SetParent(&form);
+      label.SetBounds(0, 0, 200, 40);
+      label.Style().SetWordWrap(wordWrap);
+      label.SetAlignmentVert(taAlignTop);
+      label.SetCaption(c.Caption);
+      const TZELRect all{0, 0, 200, 40};
+      drawtest::TSurface painted(200, 40, background);
+      label.PaintTo(painted.DC());
+
+      // The caption drawn by the system into the label's text box, as it is and prefixed.
+      const auto draw = [&](drawtest::TSurface& ASurface, UINT APrefix) {
+        TZELSelectObject font(ASurface.DC(), label.Font().Handle());
+        ::SetBkMode(ASurface.DC(), TRANSPARENT);
+        RECT r = ToRECT(label.TextRect());
+        const UINT lines = wordWrap ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER);
+        ::DrawTextW(ASurface.DC(), WStr(c.Caption), static_cast<int>(c.Caption.size()), &r,
+                    DT_LEFT | DT_END_ELLIPSIS | lines | APrefix);
+      };
+      drawtest::TSurface asIs(200, 40, background), prefixed(200, 40, background);
+      draw(asIs, DT_NOPREFIX);
+      draw(prefixed, 0);
+
+      const int ink = painted.CountNot(all, background);
+      EXPECT_GT(ink, 0);
+      EXPECT_EQ(ink, asIs.CountNot(all, background));
+      if (c.PrefixWouldChangeIt) {
+        EXPECT_NE(ink, prefixed.CountNot(all, background));
+      }
+    }
+  }
+}
+
 TEST(LabelTest, LinkTurnsToTheHyperlinkColourAndOnlyItsTextIsHit) {
   TShownForm form;
   TZELLabel link(&form);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ORVUErrorDialog.h"
+#include "SessionTestSupport.h"
 #include "WizardTestSupport.h"
 #include "ZEL.Classes.Streams.h"
 #include "ZEL.Classes.StringList.h"
@@ -68,23 +69,45 @@ TEST(ErrorDialog, ShortReportWithCrLfLinesAndNoScrollBar) {
   EXPECT_FALSE(::GetWindowLongPtrW(found[0], GWL_STYLE) & WS_VSCROLL);
 }
 
-TEST(ErrorDialog, OkAndEscapeEndTheModalDialog) {
+TORVUErrorDialog* GModalDialog = nullptr;
+// Ends a dialog that the keys failed to end, so that a failure cannot hang the run.
+void CALLBACK EndModalDialog(HWND, UINT, UINT_PTR, DWORD) { GModalDialog->SetModalResult(-1); }
+
+// In the report, Escape cancels and Enter presses OK, the default button.
+TEST(ErrorDialog, EscapeCancelsAndEnterAnswersOk) {
   struct TCase {
     const char* Name;
     UINT Message;
     WPARAM Key;
+    int32_t Expected;
   };
-  for (const TCase& c : {TCase{"escape", WM_KEYDOWN, VK_ESCAPE}, TCase{"enter", WM_CHAR, u'\r'}}) {
+  for (const TCase& c : {TCase{"escape", WM_KEYDOWN, VK_ESCAPE, mrCancel}, TCase{"enter", WM_CHAR, u'\r', mrOk}}) {
     TORVUErrorDialog dialog;
     dialog.SetReport(u"Something failed");
     const HWND edit = ChildrenWithText(dialog.Handle(), u"Something failed").at(0);
     // Arrives once the modal loop runs, with the report focused.
     ::PostMessageW(edit, WM_NULL, 0, 0);
     ::PostMessageW(edit, c.Message, c.Key, 1);
+    GModalDialog = &dialog;
+    const UINT_PTR guard = ::SetTimer(nullptr, 0, 5000, &EndModalDialog);
     const int32_t result = dialog.ShowModal();
-    EXPECT_NE(result, mrNone) << c.Name;
+    ::KillTimer(nullptr, guard);
+    EXPECT_EQ(result, c.Expected) << c.Name;
     EXPECT_FALSE(dialog.Visible()) << c.Name;
   }
+}
+
+// Where no window can be created (no desktop, no window station) the dialog raises a
+// failure of the system's own kind, which the program's last boundary handles (see
+// ErrorReportTests.cpp); once windows can be created again, the dialog works as before.
+TEST(ErrorDialog, WithoutADesktopTheDialogRaises) {
+  {
+    TNoWindows none;
+    EXPECT_THROW(ShowErrorReport(u"Package was corrupted", u"Setup"), EOSError);
+  }
+  TORVUErrorDialog dialog;
+  dialog.SetReport(u"Package was corrupted");
+  EXPECT_EQ(ChildrenWithText(dialog.Handle(), u"Package was corrupted").size(), 1u);
 }
 
 // A language dialog over language texts held in memory.
