@@ -8,7 +8,6 @@
 
 #include "ZEL.Classes.StringList.h"
 #include "ZEL.FileFormats.INI.h"
-#include "ZEL.Platform.h"
 #include "ZEL.Utils.Paths.h"
 #include "ZEL.Win32.h"
 #include "uInstaller.Engine.CommandLine.h"
