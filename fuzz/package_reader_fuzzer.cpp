@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "ZEL.Utils.Hashing.h"
+#include "../package/tests/PackageTestSupport.h"
 #include "uInstaller.Package.h"
 
 namespace {
@@ -26,24 +26,6 @@ void ExtractAll(TORVUPackageReader& AReader, bool AChecked) {
   }
 }
 
-// A valid package with no members: the reader that the raw bodies are put into.
-void MakeEmptyPackage(TMemoryStream& APackage) {
-  TMemoryStream body;
-  body.WriteInt32(0);
-  body.WriteInt32(4);
-  body.SetPosition(0);
-  APackage.WriteBuffer("IPK4", 4);
-  APackage.WriteUInt32(CalcStreamCRC32(body));
-  APackage.WriteUInt32(static_cast<uint32_t>(body.Size()));
-  body.SetPosition(0);
-  const TPackageKey key = MakePackageKey(ORVUPackageBuildCode);
-  int32_t counter = 0;
-  LZMAEncodeStream(body, APackage, 9, [&](uint8_t* ABuffer, size_t ACount) {
-    ScramblePackageBytes(key, ABuffer, ACount, counter);
-  });
-  APackage.SetPosition(0);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
@@ -58,10 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   } catch (const EReadError&) {
   }
 
-  // The bytes as an unpacked body that passed the checks.
+  // The bytes as an unpacked body that passed the checks, put into the reader of a valid
+  // package with no members (an empty table and its size).
   static TMemoryStream* emptyPackage = [] {
     auto* package = new TMemoryStream;
-    MakeEmptyPackage(*package);
+    packagetest::Fill(*package, packagetest::PackBody({0, 0, 0, 0, 4, 0, 0, 0}));
     return package;
   }();
   emptyPackage->SetPosition(0);

@@ -2,7 +2,6 @@
 
 #include <lzma.h>
 
-#include <functional>
 #include <random>
 #include <set>
 
@@ -89,17 +88,6 @@ TEST(LZMACodec, WritesNoEndMarkerAndTheDecoderNeedsNoneButToleratesTrailingBytes
   EXPECT_EQ(Decode(packed, 5000), data);
 }
 
-// The decoder takes the coded data after the 5 property bytes in blocks of this size.
-constexpr size_t kDecoderBlock = 65536;
-
-// Incompressible content, so that the coded length follows the size closely.
-Bytes RandomContent(size_t ASize, uint32_t ASeed) {
-  std::mt19937 rng(ASeed);
-  Bytes data(ASize);
-  for (auto& b : data) b = static_cast<uint8_t>(rng());
-  return data;
-}
-
 // A stream as another LZMA writer may leave it: the end marker after the data, which the
 // decoder accepts but never needs.
 Bytes EncodeWithEndMarker(const Bytes& AData) {
@@ -122,58 +110,30 @@ Bytes EncodeWithEndMarker(const Bytes& AData) {
   return r == LZMA_STREAM_END ? out : Bytes{};
 }
 
-struct TBlockEndStream {
-  std::string Kind;
-  uint32_t Seed;
-  int64_t Past;  // coded bytes in the second input block
-  Bytes Data;
-  Bytes Packed;
-
-  std::string What() const {
-    return Kind + ", seed " + std::to_string(Seed) + ", " + std::to_string(Data.size()) + " bytes, coded data ending " +
-           std::to_string(Past) + " past the block";
-  }
-};
-
-// For each seed, a sweep over content sizes that keeps every stream whose coded data ends
-// 1 to AMaxPast bytes into the decoder's second input block. The coded length grows by
-// about one byte per input byte, so each seed gives about one stream of each distance.
-std::vector<TBlockEndStream> StreamsEndingJustPastABlock(const std::string& AKind,
-                                                         const std::function<Bytes(const Bytes&)>& AEncode,
-                                                         uint32_t ASeeds, int64_t AMaxPast) {
-  std::vector<TBlockEndStream> found;
-  for (uint32_t seed = 1; seed <= ASeeds; ++seed) {
-    size_t size = kDecoderBlock - 1024;
-    for (;;) {
-      Bytes data = RandomContent(size, seed);
-      Bytes packed = AEncode(data);
-      const int64_t past = static_cast<int64_t>(packed.size()) - 5 - static_cast<int64_t>(kDecoderBlock);
-      if (packed.empty() || past > AMaxPast) break;
-      if (past >= 1) found.push_back({AKind, seed, past, std::move(data), std::move(packed)});
-      // Far below the boundary, close most of the gap at once.
-      size += past < 0 ? std::max<size_t>(1, static_cast<size_t>(-past) * 63 / 64) : 1;
-    }
-  }
-  return found;
-}
-
 TEST(LZMACodec, DecodesStreamsEndingJustPastAnInputBlock) {
   // When one block holds all the coded data but the range coder's last byte (or the end
   // marker), the output is complete before the rest has been read; the end is judged only
   // once it has been.
-  std::vector<TBlockEndStream> streams =
-      StreamsEndingJustPastABlock("no end marker", [](const Bytes& AData) { return Encode(AData); }, 16, 3);
-  std::vector<TBlockEndStream> marked = StreamsEndingJustPastABlock("end marker", EncodeWithEndMarker, 4, 3);
-  std::move(marked.begin(), marked.end(), std::back_inserter(streams));
+  const struct {
+    std::string Kind;
+    std::vector<TBlockEndCase> Streams;
+  } kinds[] = {
+      {"no end marker", ContentsEndingJustPastAnInputBlock(16, 0, [](const Bytes& AData) { return Encode(AData); })},
+      {"end marker", ContentsEndingJustPastAnInputBlock(4, 0, EncodeWithEndMarker)},
+  };
   std::set<std::pair<std::string, int64_t>> covered;
-  for (const auto& s : streams) covered.emplace(s.Kind, s.Past);
+  for (const auto& k : kinds)
+    for (const auto& s : k.Streams) covered.emplace(k.Kind, s.Past);
   EXPECT_EQ(covered.size(), 6u) << "the sweep should find each kind of stream at each distance";
 
-  for (const auto& s : streams) {
-    TMemoryStream source, dest;
-    Fill(source, s.Packed);
-    EXPECT_TRUE(LZMADecodeStream(source, dest, static_cast<uint32_t>(s.Data.size()), nullptr)) << s.What();
-    EXPECT_TRUE(Bytes(dest.Memory(), dest.Memory() + dest.Size()) == s.Data) << s.What();
+  for (const auto& k : kinds) {
+    for (const auto& s : k.Streams) {
+      TMemoryStream source, dest;
+      Fill(source, s.Coded);
+      EXPECT_TRUE(LZMADecodeStream(source, dest, static_cast<uint32_t>(s.Content.size()), nullptr))
+          << k.Kind << ", " << s.What();
+      EXPECT_TRUE(Bytes(dest.Memory(), dest.Memory() + dest.Size()) == s.Content) << k.Kind << ", " << s.What();
+    }
   }
 }
 

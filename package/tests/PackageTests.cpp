@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "PackageTestSupport.h"
 #include "ZEL.Utils.Hashing.h"
 
@@ -164,41 +162,19 @@ TEST(PackageReader, EveryDamageIsReportedAsCorrupted) {
   ExpectCorrupted(dict, ORVUPackageBuildCode, "4 GiB dictionary and size");
 }
 
-// Random member content, so that the coded length follows the member's size closely.
-Bytes RandomMember(size_t ASize, uint32_t ASeed) {
-  std::mt19937 rng(ASeed);
-  Bytes data(ASize);
-  for (auto& b : data) b = static_cast<uint8_t>(rng());
-  return data;
-}
-
 TEST(PackageReader, OpensPackagesWhoseCodedBodyEndsJustPastAnInputBlock) {
-  // The decoder reads the coded body after its 5 property bytes in 64 KiB blocks. A sweep
-  // over member sizes keeps the packages whose coded body ends 1 to 3 bytes into the second
-  // block; the last of those bytes may be one the output does not need but the end check does.
-  constexpr int64_t kBlock = 65536;
-  int found = 0;
-  for (uint32_t seed = 1; seed <= 12; ++seed) {
-    size_t size = kBlock - 1024;
-    for (;;) {
-      const Bytes member = RandomMember(size, seed);
-      const Bytes file = BuildPackage({{u"Data\\blob.bin", member}});
-      const int64_t past = static_cast<int64_t>(file.size()) - 12 - 5 - kBlock;
-      if (past > 3) break;
-      if (past >= 1) {
-        ++found;
-        const std::string what = "seed " + std::to_string(seed) + ", " + std::to_string(size) + " bytes, " +
-                                 std::to_string(past) + " past the block";
-        std::unique_ptr<TORVUPackageReader> reader;
-        ASSERT_NO_THROW(reader = ReadPackage(file)) << what;
-        std::unique_ptr<TMemoryStream> out;
-        ASSERT_TRUE(reader->ExtractFile(u"data\\BLOB.bin", out)) << what;
-        EXPECT_TRUE(Bytes(out->Memory(), out->Memory() + out->Size()) == member) << what;
-      }
-      size += past < 0 ? std::max<size_t>(1, static_cast<size_t>(-past) * 63 / 64) : 1;
-    }
+  // The last of the coded bytes past the block may be one the output does not need but the
+  // end check does.
+  const std::vector<TBlockEndCase> cases = ContentsEndingJustPastAnInputBlock(
+      12, kPackageHeaderSize, [](const Bytes& AMember) { return BuildPackage({{u"Data\\blob.bin", AMember}}); });
+  EXPECT_GE(cases.size(), 12u) << "the sweep should find packages ending just past the block";
+  for (const auto& c : cases) {
+    std::unique_ptr<TORVUPackageReader> reader;
+    ASSERT_NO_THROW(reader = ReadPackage(c.Coded)) << c.What();
+    std::unique_ptr<TMemoryStream> out;
+    ASSERT_TRUE(reader->ExtractFile(u"data\\BLOB.bin", out)) << c.What();
+    EXPECT_TRUE(Bytes(out->Memory(), out->Memory() + out->Size()) == c.Content) << c.What();
   }
-  EXPECT_GE(found, 12) << "the sweep should find packages ending just past the block";
 }
 
 // Bodies of six data bytes whose table does not hold what a builder writes.

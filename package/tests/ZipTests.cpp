@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <stdexcept>
 
 #include "PackageTestSupport.h"
@@ -198,13 +197,6 @@ public:
 private:
   int64_t FPos;
 };
-
-Bytes RandomBytes(size_t ASize, uint32_t ASeed) {
-  std::mt19937 rng(ASeed);
-  Bytes b(ASize);
-  for (auto& c : b) c = static_cast<uint8_t>(rng());
-  return b;
-}
 
 const Bytes kEndRecordOnly = {0x50, 0x4B, 0x05, 0x06, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "../../package/tests/PackageTestSupport.h"
@@ -367,35 +366,20 @@ TEST_F(PackTool, ExtractWritesNamesThatDifferOnlyInSeparatorsOnce) {
 }
 
 TEST_F(PackTool, PackagesWhoseCodedBodyEndsJustPastAnInputBlockVerify) {
-  // The decoder reads the coded body after its 5 property bytes in 64 KiB blocks. A sweep
-  // over file sizes, packed here as the tool packs a folder of that one file, finds the
-  // contents whose package ends 1 to 3 bytes into the second block; the tool then writes
-  // and verifies each.
-  constexpr int64_t kBlock = 65536;
-  int found = 0;
-  for (uint32_t seed = 1; seed <= 12; ++seed) {
-    size_t size = kBlock - 1024;
-    for (;;) {
-      std::mt19937 rng(seed);
-      std::string content(size, '\0');
-      for (char& c : content) c = static_cast<char>(rng());
-      const std::vector<std::pair<std::u16string, packagetest::Bytes>> members = {
-          {u"blob.bin", packagetest::Bytes(content.begin(), content.end())}};
-      const int64_t past = static_cast<int64_t>(packagetest::BuildPackage(members).size()) - 12 - 5 - kBlock;
-      if (past > 3) break;
-      if (past >= 1) {
-        ++found;
-        fs::remove_all(FWork / "in");
-        WriteText(FWork / "in" / "blob.bin", content);
-        ASSERT_EQ(Run({"create", "blob.dat", "in"}).Code, 0);
-        ASSERT_EQ(static_cast<int64_t>(fs::file_size(FWork / "blob.dat")), 12 + 5 + kBlock + past);
-        const TRun run = Run({"verify", "blob.dat"});
-        EXPECT_EQ(run.Code, 0) << "seed " << seed << ", " << size << " bytes: " << run.Err;
-      }
-      size += past < 0 ? std::max<size_t>(1, static_cast<size_t>(-past) * 63 / 64) : 1;
-    }
+  // The contents are found with packages built here as the tool packs a folder of that one
+  // file; the tool then writes and verifies each.
+  const std::vector<packagetest::TBlockEndCase> cases = packagetest::ContentsEndingJustPastAnInputBlock(
+      12, packagetest::kPackageHeaderSize,
+      [](const packagetest::Bytes& AContent) { return packagetest::BuildPackage({{u"blob.bin", AContent}}); });
+  EXPECT_GE(cases.size(), 12u) << "the sweep should find packages ending just past the block";
+  for (const auto& c : cases) {
+    fs::remove_all(FWork / "in");
+    WriteText(FWork / "in" / "blob.bin", std::string(c.Content.begin(), c.Content.end()));
+    ASSERT_EQ(Run({"create", "blob.dat", "in"}).Code, 0) << c.What();
+    ASSERT_EQ(fs::file_size(FWork / "blob.dat"), c.Coded.size()) << c.What();
+    const TRun run = Run({"verify", "blob.dat"});
+    EXPECT_EQ(run.Code, 0) << c.What() << ": " << run.Err;
   }
-  EXPECT_GE(found, 12) << "the sweep should find packages ending just past the block";
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 
+#include "../../package/tests/PackageTestSupport.h"
 #include "ZEL.Utils.Hashing.h"
 #include "uInstaller.Package.h"
 #include "uPackTool.Arguments.h"
@@ -375,7 +375,8 @@ TEST(Progress, SilentUnlessForcedOrOnATerminal) {
 
 // --- the detailed check
 
-using Bytes = std::vector<uint8_t>;
+using packagetest::Bytes;
+using packagetest::PackBody;
 
 void PutUInt32(Bytes& AOut, uint32_t AValue) {
   for (int i = 0; i < 4; ++i) AOut.push_back(static_cast<uint8_t>(AValue >> (8 * i)));
@@ -403,27 +404,9 @@ Bytes Body(const std::string& AData, const Bytes& ATable) {
   return body;
 }
 
-// A package file around any body, packed and scrambled as the builder does.
-Bytes Pack(const Bytes& ABody, int32_t ABuildCode = ORVUPackageBuildCode) {
-  TMemoryStream body, file;
-  body.WriteBuffer(ABody.data(), static_cast<int64_t>(ABody.size()));
-  body.SetPosition(0);
-  const uint32_t crc = CalcStreamCRC32(body);
-  file.WriteBuffer("IPK4", 4);
-  file.WriteUInt32(crc);
-  file.WriteUInt32(static_cast<uint32_t>(ABody.size()));
-  body.SetPosition(0);
-  const TPackageKey key = MakePackageKey(ABuildCode);
-  int32_t counter = 0;
-  LZMAEncodeStream(body, file, 9, [&](uint8_t* ABuffer, size_t ACount) { ScramblePackageBytes(key, ABuffer, ACount, counter); });
-  return Bytes(file.Memory(), file.Memory() + file.Size());
-}
-
 TPackageCheck Check(const Bytes& AFile, int32_t ABuildCode = ORVUPackageBuildCode) {
   TMemoryStream s;
-  s.WriteBuffer(AFile.data(), static_cast<int64_t>(AFile.size()));
-  s.SetPosition(0);
-  return CheckPackage(s, ABuildCode);
+  return CheckPackage(packagetest::Fill(s, AFile), ABuildCode);
 }
 
 Bytes Table(int32_t ACount, const std::vector<std::tuple<std::u16string, int64_t, int64_t>>& AEntries) {
@@ -434,18 +417,18 @@ Bytes Table(int32_t ACount, const std::vector<std::tuple<std::u16string, int64_t
 }
 
 TEST(PackageCheck, ASoundPackagePassesWithItsFigures) {
-  const TPackageCheck check = Check(Pack(Body("abcdef", Table(2, {{u"A", 0, 3}, {u"B", 3, 3}}))));
+  const TPackageCheck check = Check(PackBody(Body("abcdef", Table(2, {{u"A", 0, 3}, {u"B", 3, 3}}))));
   EXPECT_TRUE(check.Problems.empty()) << Utf8(check.Problems.front());
   EXPECT_EQ(check.MemberCount, 2);
   EXPECT_EQ(check.BodySize, 6 + 4 + 2 * (2 + 2 + 8 + 8) + 4);
 
-  const TPackageCheck empty = Check(Pack(Body("", Table(0, {}))));
+  const TPackageCheck empty = Check(PackBody(Body("", Table(0, {}))));
   EXPECT_TRUE(empty.Problems.empty());
   EXPECT_EQ(empty.Checksum, 0x7CF54C05u);
 }
 
 TEST(PackageCheck, EachDefectIsNamed) {
-  const Bytes good = Pack(Body("abcdef", Table(2, {{u"A", 0, 3}, {u"B", 3, 3}})));
+  const Bytes good = PackBody(Body("abcdef", Table(2, {{u"A", 0, 3}, {u"B", 3, 3}})));
   Bytes badChecksum = good;
   badChecksum[5] ^= 1;
   Bytes badSize = good;
@@ -466,15 +449,15 @@ TEST(PackageCheck, EachDefectIsNamed) {
       {badSize, ORVUPackageBuildCode, u"the header says " + IntToStr(good[8] + 1)},
       {Bytes(good.begin(), good.end() - 3), ORVUPackageBuildCode, u"unpacks to"},
       {good, ORVUPackageBuildCode + 1, u"another build code"},
-      {Pack(Body("", Bytes{1, 2})), ORVUPackageBuildCode, u"table size 2 does not fit"},
-      {Pack(Body("", Table(-1, {}))), ORVUPackageBuildCode, u"count is negative"},
-      {Pack(Body("abcdef", Table(1, {{u"A", 2, 5}}))), ORVUPackageBuildCode,
+      {PackBody(Body("", Bytes{1, 2})), ORVUPackageBuildCode, u"table size 2 does not fit"},
+      {PackBody(Body("", Table(-1, {}))), ORVUPackageBuildCode, u"count is negative"},
+      {PackBody(Body("abcdef", Table(1, {{u"A", 2, 5}}))), ORVUPackageBuildCode,
        u"entry 1 of 1 \"A\" spans bytes 2 to 7, outside the member data (0 to 6)"},
-      {Pack(Body("abc", Table(1, {{u"A", -1, 1}}))), ORVUPackageBuildCode, u"negative offset"},
-      {Pack(Body("abc", Table(1, {{u"A", 0, INT64_MAX}}))), ORVUPackageBuildCode, u"outside the member data"},
-      {Pack(Body("abc", Table(5, {{u"A", 0, 3}}))), ORVUPackageBuildCode, u"entry 2 of 5 is cut short"},
-      {Pack(Body("abcdef", cutEntry)), ORVUPackageBuildCode, u"entry 2 of 2 is cut short: its name"},
-      {Pack(Body("abcdef", tableWithTail)), ORVUPackageBuildCode, u"1 byte after its last entry"},
+      {PackBody(Body("abc", Table(1, {{u"A", -1, 1}}))), ORVUPackageBuildCode, u"negative offset"},
+      {PackBody(Body("abc", Table(1, {{u"A", 0, INT64_MAX}}))), ORVUPackageBuildCode, u"outside the member data"},
+      {PackBody(Body("abc", Table(5, {{u"A", 0, 3}}))), ORVUPackageBuildCode, u"entry 2 of 5 is cut short"},
+      {PackBody(Body("abcdef", cutEntry)), ORVUPackageBuildCode, u"entry 2 of 2 is cut short: its name"},
+      {PackBody(Body("abcdef", tableWithTail)), ORVUPackageBuildCode, u"1 byte after its last entry"},
   };
   for (const auto& c : cases) {
     const TPackageCheck check = Check(c.File, c.Code);
@@ -505,36 +488,23 @@ TEST(PackageCheck, MemberNamesTheSetupProgramRefusesAreNamedWithTheRule) {
   for (const auto& c : cases) {
     std::vector<std::tuple<std::u16string, int64_t, int64_t>> entries;
     for (size_t i = 0; i < c.Names.size(); ++i) entries.emplace_back(c.Names[i], static_cast<int64_t>(i), 1);
-    const TPackageCheck check = Check(Pack(Body("abc", Table(static_cast<int32_t>(entries.size()), entries))));
+    const TPackageCheck check = Check(PackBody(Body("abc", Table(static_cast<int32_t>(entries.size()), entries))));
     ASSERT_FALSE(check.Problems.empty()) << Utf8(c.Problem);
     EXPECT_NE(check.Problems.front().find(c.Problem), std::u16string::npos) << Utf8(check.Problems.front());
   }
 }
 
 TEST(PackageCheck, PackagesWhoseCodedBodyEndsJustPastAnInputBlockPass) {
-  // The decoder reads the coded body after its 5 property bytes in 64 KiB blocks; a sweep
-  // over member sizes keeps the packages whose coded body ends 1 to 3 bytes into the second.
-  constexpr int64_t kBlock = 65536;
-  int found = 0;
-  for (uint32_t seed = 1; seed <= 12; ++seed) {
-    int64_t size = kBlock - 1024;
-    for (;;) {
-      std::mt19937 rng(seed);
-      std::string data(static_cast<size_t>(size), '\0');
-      for (char& c : data) c = static_cast<char>(rng());
-      const Bytes file = Pack(Body(data, Table(1, {{u"blob.bin", 0, size}})));
-      const int64_t past = static_cast<int64_t>(file.size()) - 12 - 5 - kBlock;
-      if (past > 3) break;
-      if (past >= 1) {
-        ++found;
-        const TPackageCheck check = Check(file);
-        EXPECT_TRUE(check.Problems.empty()) << "seed " << seed << ", " << size << " bytes, " << past
-                                            << " past the block: " << Utf8(check.Problems.front());
-      }
-      size += past < 0 ? std::max<int64_t>(1, -past * 63 / 64) : 1;
-    }
+  const std::vector<packagetest::TBlockEndCase> cases = packagetest::ContentsEndingJustPastAnInputBlock(
+      12, packagetest::kPackageHeaderSize, [](const Bytes& AData) {
+        return PackBody(Body(std::string(AData.begin(), AData.end()),
+                             Table(1, {{u"blob.bin", 0, static_cast<int64_t>(AData.size())}})));
+      });
+  EXPECT_GE(cases.size(), 12u) << "the sweep should find packages ending just past the block";
+  for (const auto& c : cases) {
+    const TPackageCheck check = Check(c.Coded);
+    EXPECT_TRUE(check.Problems.empty()) << c.What() << ": " << Utf8(check.Problems.front());
   }
-  EXPECT_GE(found, 12) << "the sweep should find packages ending just past the block";
 }
 
 }  // namespace
