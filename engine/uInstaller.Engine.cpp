@@ -293,6 +293,8 @@ void TInstaller::Run(bool AWait) {
   if (FMode == imInstall) {
     FDestPathRefusal = CheckDestPath();
     if (!FDestPathRefusal.empty()) throw Exception(DestinationRefusalMessage(FDestPath, FDestPathRefusal));
+    // Every file to install is in a package: found now, before anything is touched.
+    FResources->CheckComponents();
   }
   ValidateModeAttributes();
   FState = isInstalling;
@@ -333,7 +335,7 @@ void TInstaller::ExecuteFinalActions() {
     if (!FConfig->ReadBool(u"Actions", file.DestFileName(), byDefault)) continue;
     const std::u16string command = FResources->ExpandPath(file.DestFileName());
     if (version.dwMajorVersion >= 6)
-      ::ShellExecuteW(nullptr, L"open", L"explorer.exe", WStr(command), nullptr, SW_SHOWNORMAL);
+      ::ShellExecuteW(nullptr, L"open", L"explorer.exe", WStr(u"\"" + command + u"\""), nullptr, SW_SHOWNORMAL);
     else
       ::ShellExecuteW(nullptr, L"open", WStr(command), nullptr, nullptr, SW_SHOWNORMAL);
   }

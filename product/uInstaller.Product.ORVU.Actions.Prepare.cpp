@@ -11,6 +11,7 @@
 #include "ZEL.Utils.FileSystem.h"
 #include "ZEL.Utils.Paths.h"
 #include "ZEL.Win32.h"
+#include "uInstaller.Engine.Destination.h"
 #include "uInstaller.Engine.Extract.h"
 #include "uInstaller.Engine.Helpers.h"
 #include "uInstaller.Engine.ProductInfo.h"
@@ -54,7 +55,7 @@ std::u16string BackupTimeStamp() {
 // A folder holds an installation of the player when its configuration or its program is
 // there; other folders' files are never swept away. System and user folders never are.
 bool HoldsInstallation(const std::u16string& ADest) {
-  if (TSetupHelper::IsProtectedFolder(ADest)) return false;
+  if (IsProtectedFolder(ADest)) return false;
   return FileExists(ADest + u"ORVU.ini") || FileExists(ADest + u"ORVU3.ini") || FileExists(ADest + u"ORVU.exe");
 }
 
@@ -224,26 +225,21 @@ void TInstallerActionPrepare::DeleteFiles(TZELStringList& AFilesToDelete) {
   SetStatusText(LoadString(u"A3"));
   // Only inside the destination and the profile folders, never through a link; the folders
   // on the way go when they are left empty.
-  std::vector<std::u16string> roots{Installer()->DestPath()};
-  for (int i = 0; i < FProfileInfoList->Count(); ++i) {
-    roots.push_back(FProfileInfoList->GetItem(i)->PathOld());
-    roots.push_back(FProfileInfoList->GetItem(i)->PathNew());
+  std::vector<std::u16string> roots{ZELPaths::NormalizeFolderPath(Installer()->DestPath())};
+  for (int i = 0; i < FProfileInfoList->Count(); ++i)
+    for (const std::u16string& path : {FProfileInfoList->GetItem(i)->PathOld(), FProfileInfoList->GetItem(i)->PathNew()})
+      if (!ZELPaths::IsPathInside(roots.front(), path)) roots.push_back(ZELPaths::NormalizeFolderPath(path));
+  std::vector<std::vector<std::u16string>> names(roots.size());
+  for (int i = 0; i < AFilesToDelete.Count(); ++i) {
+    const std::u16string file = ZELPaths::NormalizePath(AFilesToDelete.Strings(i));
+    for (size_t r = 0; r < roots.size(); ++r)
+      if (ZELPaths::IsPathInside(roots[r], file)) {
+        names[r].push_back(file.substr(roots[r].size()));
+        break;
+      }
   }
-  TRemovalPlanner planner(IsProtectedFromRemoval);
-  for (size_t r = 0; r < roots.size(); ++r) {
-    const std::u16string root = ZELPaths::NormalizeFolderPath(roots[r]);
-    std::vector<std::u16string> names;
-    for (int i = 0; i < AFilesToDelete.Count(); ++i) {
-      const std::u16string& file = AFilesToDelete.Strings(i);
-      // Each file goes with the deepest root that holds it.
-      bool deeper = false;
-      for (const std::u16string& other : roots)
-        deeper = deeper || (other.size() > root.size() && ZELPaths::IsPathInside(other, file) &&
-                            ZELPaths::IsPathInside(root, other));
-      if (!deeper && ZELPaths::IsPathInside(root, file))
-        names.push_back(ZELPaths::NormalizePath(file).substr(root.size()));
-    }
-    if (!names.empty()) planner.AddRecorded(SnapshotFolder(root), names);
-  }
+  TRemovalPlanner planner(ProtectedFromRemoval());
+  for (size_t r = 0; r < roots.size(); ++r)
+    if (!names[r].empty()) planner.AddRecorded(SnapshotFolder(roots[r]), names[r]);
   CarryOutRemovalPlan(planner.Plan());
 }

@@ -55,7 +55,7 @@ TRemovalPlan TInstallerActionUninstallFiles::BuildPlan() {
   const bool removeBackups = Config().ReadBool(u"Common", u"RemoveBackups", false);
   const bool removeContent = Config().ReadBool(u"Common", u"RemoveContent", false);
   const TRemovalSnapshot snapshot = SnapshotFolder(dest);
-  TRemovalPlanner planner(IsProtectedFromRemoval);
+  TRemovalPlanner planner(ProtectedFromRemoval());
   std::vector<std::u16string> names = RecordedNames();
   planner.AddRecorded(snapshot, names);
   if (removeBackups) planner.AddOwnFolder(snapshot, u"!Backup\\");

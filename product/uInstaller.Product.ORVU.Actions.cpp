@@ -78,48 +78,11 @@ void TSetupHelper::RemovePath(const std::u16string& APath, bool AOnlyIfEmpty) {
   }
   // The tree as a checked plan: its files and folders, never what a link inside leads to;
   // a folder that is itself a link, or a folder of the system or the user, stays.
-  if (IsProtectedFromRemoval(APath)) return;
-  TRemovalPlanner planner(IsProtectedFromRemoval);
+  const TRemovalProtectedTest isProtected = ProtectedFromRemoval();
+  if (isProtected(APath)) return;
+  TRemovalPlanner planner(isProtected);
   planner.AddOwnFolder(SnapshotFolder(APath), u"");
   CarryOutRemovalPlan(planner.Plan());
-}
-
-bool TSetupHelper::IsProtectedFolder(const std::u16string& APath) {
-  std::u16string path = IncludeTrailingBackslash(APath);
-  for (char16_t& c : path)
-    if (c == u'/') c = u'\\';
-  // A drive root ("C:\"), a share root ("\\server\share\") or something that is no full path.
-  if (path.size() <= 3) return true;
-  if (path.rfind(u"\\\\", 0) == 0) {
-    size_t slashes = 0;
-    for (size_t i = 2; i < path.size(); ++i) slashes += path[i] == u'\\';
-    if (slashes <= 2) return true;
-  } else if (path[1] != u':' || path[2] != u'\\') {
-    return true;
-  }
-  if (path.find(u"\\..\\") != std::u16string::npos || path.find(u"\\.\\") != std::u16string::npos) return true;
-  static const int folders[] = {
-      CSIDL_WINDOWS,       CSIDL_SYSTEM,          CSIDL_SYSTEMX86,
-      CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILESX86, CSIDL_PROGRAM_FILES_COMMON,
-      CSIDL_PROFILE,       CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY,
-      CSIDL_PERSONAL,      CSIDL_COMMON_DOCUMENTS, CSIDL_APPDATA,
-      CSIDL_LOCAL_APPDATA, CSIDL_COMMON_APPDATA,   CSIDL_STARTMENU,
-      CSIDL_COMMON_STARTMENU, CSIDL_PROGRAMS,     CSIDL_COMMON_PROGRAMS,
-      CSIDL_MYMUSIC,       CSIDL_MYVIDEO,          CSIDL_MYPICTURES,
-      CSIDL_COMMON_MUSIC,  CSIDL_COMMON_VIDEO,     CSIDL_COMMON_PICTURES,
-  };
-  for (int csidl : folders) {
-    wchar_t buffer[MAX_PATH + 1] = {};
-    if (!::SHGetSpecialFolderPathW(nullptr, buffer, csidl, FALSE) || !buffer[0]) continue;
-    if (SameTextIgnoreCase(IncludeTrailingBackslash(U16(buffer)), path)) return true;
-  }
-  // The folder that holds the users' profiles.
-  wchar_t profile[MAX_PATH + 1] = {};
-  if (::SHGetSpecialFolderPathW(nullptr, profile, CSIDL_PROFILE, FALSE) && profile[0]) {
-    const std::u16string root = ExtractFilePath(WithoutBackslash(U16(profile)));
-    if (SameTextIgnoreCase(root, path)) return true;
-  }
-  return false;
 }
 
 // Profiles

@@ -26,10 +26,6 @@ public:
   // Removes an empty folder, or with AOnlyIfEmpty false the whole tree (stopping at the
   // first entry that cannot be deleted). Links to other folders are removed, never entered.
   static void RemovePath(const std::u16string& APath, bool AOnlyIfEmpty);
-  // A drive root, a share root or a folder of the system or of a user's own files
-  // (Windows, Program Files, profiles, desktop, documents, application data): never
-  // removed with its contents.
-  static bool IsProtectedFolder(const std::u16string& APath);
 };
 
 // One profile of the installed version and where the new version keeps it.

@@ -11,9 +11,9 @@
 #include "ZEL.Utils.FileSystem.h"
 #include "ZEL.Utils.Paths.h"
 #include "ZEL.Win32.h"
+#include "uInstaller.Engine.Destination.h"
 #include "uInstaller.Engine.Helpers.h"
 #include "uInstaller.Package.h"
-#include "uInstaller.Product.ORVU.Actions.h"
 
 namespace {
 
@@ -87,7 +87,11 @@ bool ReadInstalledRecord(const std::u16string& ADest, std::vector<std::u16string
   }
 }
 
-bool IsProtectedFromRemoval(const std::u16string& AFolder) { return TSetupHelper::IsProtectedFolder(AFolder); }
+TRemovalProtectedTest ProtectedFromRemoval() {
+  return [folders = GatherProtectedFolders()](const std::u16string& AFolder) {
+    return !ProtectedFolderRefusal(AFolder, folders).empty();
+  };
+}
 
 void CarryOutRemovalPlan(const TRemovalPlan& APlan, const std::function<void()>& AStep) {
   for (const std::u16string& file : APlan.Files) {

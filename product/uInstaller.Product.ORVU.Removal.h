@@ -21,8 +21,9 @@ std::vector<std::u16string> ReadRecordedNames(TZELIniFile& AIni);
 // could be read.
 bool ReadInstalledRecord(const std::u16string& ADest, std::vector<std::u16string>& ANames);
 
-// A folder never removed, empty or not: the system's and the users' own folders.
-bool IsProtectedFromRemoval(const std::u16string& AFolder);
+// The test of folders never removed, empty or not (the system's and the users' own
+// folders), with those folders gathered once for one removal.
+TRemovalProtectedTest ProtectedFromRemoval();
 
 // Deletes the plan's files (SafeDeleteFile) and then removes its folders that are empty. A
 // path that has become a link, or leads through one, since the snapshot is left alone.

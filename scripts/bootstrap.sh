@@ -17,6 +17,7 @@ packages=(
   wine wine32:i386 xvfb xauth xdotool imagemagick x11-utils
   fonts-dejavu-core  # the lettering of the setup pictures (scripts/make-setup-pictures.sh)
   time  # GNU time: peak memory in scripts/bench-package.sh
+  unzip  # reads the backup archives in the acceptance runs
 )
 
 missing() {

@@ -98,7 +98,8 @@ TEST(EndToEnd, UnattendedRunsEndWithTheirExitCode) {
   };
   const TCase cases[] = {
       {"completed", {{u"player.bin", "PLAYER"}}, u"/AUTO=\"C:\\E2E Codes\" /SILENT", "", iecSuccess, ""},
-      {"file missing from the package", {}, u"/AUTO=\"C:\\E2E Codes\" /SILENT", "", iecErrors, "player.bin"},
+      {"file missing from the package", {}, u"/AUTO=\"C:\\E2E Codes\" /SILENT", "", iecStartupFailure,
+       "Cannot locate \"player.bin\" file in setup archive"},
       {"update of nothing", {{u"player.bin", "PLAYER"}}, u"/AUTO=\"C:\\E2E Nothing\" /UPDATE", "", iecStartupFailure,
        "Cannot install update on v0.00"},
       {"data file missing", {{u"player.bin", "PLAYER"}}, u"/AUTO=\"C:\\E2E Codes\" /SILENT", "missing",
@@ -121,6 +122,8 @@ TEST(EndToEnd, UnattendedRunsEndWithTheirExitCode) {
     }
     const auto [code, report] = RunProcessClosingDialog(u"\"" + setup + u"\" " + c.Arguments);
     EXPECT_EQ(code, c.Expected);
+    // Damaged or incomplete data is found before anything is touched.
+    if (c.Expected == iecStartupFailure) EXPECT_FALSE(DirectoryExists(u"C:\\E2E Codes"));
     if (c.Report.empty()) {
       EXPECT_FALSE(report.Found) << report.Joined();
     } else {

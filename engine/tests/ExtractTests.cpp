@@ -215,10 +215,15 @@ TEST_F(Extract_, DestinationWithoutFolderFailsWithTheFolderError) {
   EXPECT_EQ(U8(installer->ErrorLog().Text()), "Cannot create folder \r\n");
 }
 
-TEST_F(Extract_, MissingSourceEndsTheRun) {
+TEST_F(Extract_, MissingSourceStopsTheRunBeforeAnythingIsTouched) {
   auto installer = MakeExtraction("<File name=\"$DEST\\ORVU.exe\">absent.bin</File>", {});
-  installer->Run(true);
-  EXPECT_EQ(U8(installer->ErrorLog().Text()), "Cannot locate \"absent.bin\" file in setup archive\r\n");
+  try {
+    installer->Run(true);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& E) {
+    EXPECT_EQ(U8(E.Message()), "Cannot locate \"absent.bin\" file in setup archive");
+  }
+  EXPECT_FALSE(DirectoryExists(FDest));
 }
 
 TEST(FileSearch, ListsFilesBeforeSubfoldersInNaturalOrderAndSkipsTheExclusion) {

@@ -141,6 +141,7 @@ TEST_F(Resources_, ExpandPathReplacesEachVariableOnceAndKeepsBackslashN) {
 }
 
 TEST_F(Resources_, AComponentMissingFromBothPackagesIsFoundBeforeTheRun) {
+  // Whatever language family an entry is for; the run checks before it starts.
   const std::string xml = TestInstallXml("<File name=\"$DEST\\a.dll\">a.dll</File>"
                                          "<File name=\"$DEST\\b.dll\" lang-family=\"RU\">b.dll</File>");
   auto complete = MakeWith({{u"b.dll", "B"}}, {{u"a.dll", "A"}}, xml);
@@ -148,7 +149,7 @@ TEST_F(Resources_, AComponentMissingFromBothPackagesIsFoundBeforeTheRun) {
   complete.reset();
   auto incomplete = MakeWith({}, {{u"a.dll", "A"}}, xml);
   try {
-    incomplete->Resources().CheckComponents();
+    incomplete->Run(true);
     ADD_FAILURE() << "no error";
   } catch (const Exception& E) {
     EXPECT_EQ(U8(E.Message()), "Cannot locate \"b.dll\" file in setup archive");

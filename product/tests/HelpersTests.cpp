@@ -8,6 +8,7 @@
 #include "ZEL.Utils.Shell.h"
 #include "ZEL.Utils.UserAccounts.h"
 #include "ZEL.Win32.h"
+#include "uInstaller.Engine.Destination.h"
 #include "uInstaller.Engine.Helpers.h"
 #include "uInstaller.Product.ORVU.Actions.h"
 
@@ -27,10 +28,10 @@ TEST(Helpers, SystemAndUserFoldersAreProtected) {
       Special(CSIDL_DESKTOPDIRECTORY), Special(CSIDL_PERSONAL) + u"\\", Special(CSIDL_APPDATA),
       Special(CSIDL_COMMON_DESKTOPDIRECTORY)};
   for (const std::u16string& path : protectedFolders)
-    EXPECT_TRUE(TSetupHelper::IsProtectedFolder(path)) << U8(path);
+    EXPECT_TRUE(IsProtectedFolder(path)) << U8(path);
   for (const std::u16string& path : {temp.Path(), Special(CSIDL_PROGRAM_FILES) + u"\\ORVU\\", std::u16string(u"C:\\ORVU\\"),
                                      Special(CSIDL_APPDATA) + u"\\ORVU\\"})
-    EXPECT_FALSE(TSetupHelper::IsProtectedFolder(path)) << U8(path);
+    EXPECT_FALSE(IsProtectedFolder(path)) << U8(path);
 }
 
 TEST(Helpers, OnlyProgramShortcutsOnNewerWindows) {

@@ -27,25 +27,44 @@ std::string UnixPath(const std::u16string& APath) {
   return result;
 }
 
+// Runs a Unix program through Wine. The handle Wine gives for it may be signalled before the
+// program is done: callers wait for what it makes.
+void RunUnix(const std::u16string& ACommand) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process{};
+  std::u16string command = ACommand;
+  ASSERT_TRUE(::CreateProcessW(nullptr, const_cast<wchar_t*>(WStr(command)), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &process));
+  ::WaitForSingleObject(process.hProcess, 10000);
+  ::CloseHandle(process.hProcess);
+  ::CloseHandle(process.hThread);
+}
+
+std::u16string Quoted(const std::string& AText) { return u"\"" + Utf8ToU16(AText) + u"\""; }
+
 // Makes a symbolic link ALink to ATarget. Wine 8 makes nothing a listing shows through
 // CreateSymbolicLinkW; there the test makes a Unix symbolic link with "ln -s", which Wine
 // shows as a reparse point for a folder and as a plain file for a file.
 void MakeLink(const std::u16string& ALink, const std::u16string& ATarget, bool AFolder) {
   ::CreateSymbolicLinkW(WStr(ALink), WStr(ATarget), AFolder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0);
   if (PathAttributes(ALink) != INVALID_FILE_ATTRIBUTES) return;
+  // What Wine made instead cannot be listed, but would stand in the way.
   ::RemoveDirectoryW(WStr(ALink));
   ::DeleteFileW(WStr(ALink));
-  std::u16string command = u"Z:\\bin\\ln -sfn \"" + Utf8ToU16(UnixPath(ATarget)) + u"\" \"" +
-                           Utf8ToU16(UnixPath(ExtractFilePath(ALink))) + ExtractFileName(ALink) + u"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION process{};
-  ASSERT_TRUE(::CreateProcessW(nullptr, const_cast<wchar_t*>(WStr(command)), nullptr, nullptr, FALSE, 0, nullptr,
-                               nullptr, &startup, &process));
-  ::WaitForSingleObject(process.hProcess, 10000);
-  ::CloseHandle(process.hProcess);
-  ::CloseHandle(process.hThread);
+  RunUnix(u"Z:\\bin\\ln -sfn " + Quoted(UnixPath(ATarget)) + u" " +
+          Quoted(UnixPath(ExtractFilePath(ALink)) + U8(ExtractFileName(ALink))));
+  for (int i = 0; i < 500 && PathAttributes(ALink) == INVALID_FILE_ATTRIBUTES; ++i) ::Sleep(10);
   ASSERT_NE(PathAttributes(ALink), INVALID_FILE_ATTRIBUTES) << U8(ALink);
+}
+
+// Removes the links below AFolder as links, so that the folder can go: Windows removes a
+// link to a folder with RemoveDirectoryW, Wine only from the Unix side.
+void RemoveLinks(const std::u16string& AFolder) {
+  const std::string folder = UnixPath(AFolder);
+  if (folder.empty()) return;
+  RunUnix(u"Z:\\usr\\bin\\find " + Quoted(folder) + u" -type l -delete");
+  ::Sleep(500);
 }
 
 class Removal_ : public TProductTest {
@@ -68,6 +87,11 @@ protected:
     MakeLink(FDest + u"Music", FOutside + u"Music", true);
     MakeLink(FDest + u"hosts.txt", FOutside + u"hosts", false);
     MakeLink(FDest + u"Profile\\Shared", FOutside, true);
+  }
+
+  void TearDown() override {
+    RemoveLinks(FFolder.Path());
+    TProductTest::TearDown();
   }
 
   void ExpectOutsideIntact() {
@@ -104,7 +128,7 @@ TEST_F(Removal_, TheUninstallerKeepsTheUsersFilesAndNeverFollowsALink) {
 }
 
 TEST_F(Removal_, ALinkMadeAfterThePlanIsNotFollowed) {
-  TRemovalPlanner planner(IsProtectedFromRemoval);
+  TRemovalPlanner planner(ProtectedFromRemoval());
   const std::u16string folder = FDest + u"Plugins\\";
   planner.AddOwnFolder(SnapshotFolder(FDest), u"Plugins\\");
   const TRemovalPlan plan = planner.Plan();
@@ -123,7 +147,7 @@ TEST_F(Removal_, ALinkMadeAfterThePlanIsNotFollowed) {
 TEST_F(Removal_, AFileLinkThatLooksLikeAFileIsNotDeletedThroughIt) {
   // Wherever a listing shows the link as a plain file, the plan takes it for one; carrying
   // the plan out looks where the path really leads.
-  TRemovalPlanner planner(IsProtectedFromRemoval);
+  TRemovalPlanner planner(ProtectedFromRemoval());
   planner.AddRecorded(SnapshotFolder(FDest), {u"hosts.txt", u"mine.doc"});
   CarryOutRemovalPlan(planner.Plan());
   ExpectOutsideIntact();

@@ -268,7 +268,10 @@ TEST_F(StandardPagesTest, ShowingTheProgressPageStartsTheRunOnce) {
   // The test product: its run is one step.
   RegisterInstallerProductInfo<TTestProductInfo>(u"TTestProductInfo");
   TestProductState().Actions = {ActionClassOf<TStepAction>(u"TStepAction")};
-  MakePlayerSetup();
+  // The sample script without its files: the run checks that every file it names is there.
+  std::string script = SampleSetupFile(u"Install.xml");
+  script.erase(script.find("<Components>") + 12, script.find("</Components>") - script.find("<Components>") - 12);
+  MakePlayerSetup(u"English.lng", u"", WithMember(SampleSetupFiles(), u"Install.xml", &script));
   FInstaller->SetDestPath(FFolder.Path() + u"Player\\");
   auto page = MakePage<TInstallerPageInstall>(u"TInstallerPageInstall");
   Show(*page);
