@@ -154,4 +154,22 @@ TEST_F(Removal_, AFileLinkThatLooksLikeAFileIsNotDeletedThroughIt) {
   EXPECT_FALSE(Exists(FDest + u"mine.doc"));
 }
 
+TEST_F(Removal_, TheCleanUpBeforeAnInstallationNeverFollowsALink) {
+  // An installation to replace whose record names files behind both links.
+  BuildPackage(FDest + u"Uninstall.dat",
+               {{u"Uninstall.ini", "[Uninstall]\r\nCount=4\r\n0=ORVU.exe\r\n1=Music\\song.mp3\r\n2=hosts.txt\r\n"
+                                   "3=Profile\\Shared\\victim.txt\r\n"}});
+  auto installer = MakePlayerInstaller(u"/AUTO=\"" + FDest + u"\"", {{u"ORVU.exe", StandInPlayer()}},
+                                       "<File name=\"$DEST\\ORVU.exe\">ORVU.exe</File>");
+  installer->Config().WriteBool(u"Integration", u"RegisterContextMenu", false);
+  installer->Config().WriteBool(u"Integration", u"IntegrateToWindows", false);
+  installer->Config().WriteBool(u"Integration", u"AssociateWithFiles", false);
+  installer->Run(true);
+  ASSERT_EQ(U8(installer->ErrorLog().Text()), "");
+  ExpectOutsideIntact();
+  EXPECT_EQ(ReadFileBytes(FDest + u"mine.doc"), "MINE");
+  EXPECT_EQ(ReadFileBytes(FDest + u"Photos\\cat.jpg"), "CAT");
+  EXPECT_NE(PathAttributes(FDest + u"Music"), INVALID_FILE_ATTRIBUTES);
+}
+
 }  // namespace
