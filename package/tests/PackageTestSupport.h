@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -20,10 +21,23 @@ namespace packagetest {
 
 using Bytes = std::vector<uint8_t>;
 
+// A file in a folder of this process's own: the test programs that share these helpers run
+// at the same time and must not write over each other's files.
+// The folder goes when the process ends.
 inline std::u16string TempFile(const std::string& AName) {
-  const auto dir = std::filesystem::temp_directory_path() / "orvu_package_tests";
-  std::filesystem::create_directories(dir);
-  return (dir / AName).u16string();
+  struct TFolder {
+    std::filesystem::path Path = std::filesystem::temp_directory_path() /
+                                 ("orvu_package_tests-" +
+                                  std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" +
+                                  std::to_string(std::random_device{}()));
+    ~TFolder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(Path, ignored);
+    }
+  };
+  static const TFolder folder;
+  std::filesystem::create_directories(folder.Path);
+  return (folder.Path / AName).u16string();
 }
 
 inline Bytes ReadAll(const std::u16string& APath) {
