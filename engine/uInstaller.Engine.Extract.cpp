@@ -32,10 +32,12 @@ std::u16string CommonString(const std::u16string& AKey) {
   return Installer()->Resources().LoadString(u"Common", AKey);
 }
 
-std::unique_ptr<TZELFileStream> TryCreate(const std::u16string& AFileName) {
+// The file created for writing, or nullptr with AWhy (when given) saying why not.
+std::unique_ptr<TZELFileStream> TryCreate(const std::u16string& AFileName, std::u16string* AWhy = nullptr) {
   try {
     return std::make_unique<TZELFileStream>(AFileName, TZELFileStream::TFileAccess::Create);
-  } catch (const EStreamError&) {
+  } catch (const EStreamError& E) {
+    if (AWhy) *AWhy = E.Message();
     return nullptr;
   }
 }
@@ -94,6 +96,7 @@ std::unique_ptr<TZELFileStream> TInstallerExtractHelper::CreateTargetStream(cons
 
   const std::u16string backup = ATarget + u".bak";
   ::MoveFileW(WStr(LongPathName(ATarget)), WStr(LongPathName(backup)));
+  if (NoPromptRun()) return RetryWithoutAsking(ATarget);
   std::unique_ptr<TZELFileStream> file;
   for (;;) {
     file = TryCreate(ATarget);
@@ -103,6 +106,19 @@ std::unique_ptr<TZELFileStream> TInstallerExtractHelper::CreateTargetStream(cons
   }
   if (!file && FFileLockConfirmationResult == mrAbort) throw Exception(FormatS(CommonString(u"E1"), ATarget));
   return file;
+}
+
+std::unique_ptr<TZELFileStream> TInstallerExtractHelper::RetryWithoutAsking(const std::u16string& ATarget) {
+  const DWORD start = ::GetTickCount();
+  std::u16string why;
+  for (;;) {
+    if (std::unique_ptr<TZELFileStream> file = TryCreate(ATarget, &why)) return file;
+    // Unsigned difference: right across the tick count's wrap-around.
+    if (::GetTickCount() - start >= FLockedFileRetryTime) break;
+    ::Sleep(LockedFileRetryInterval);
+  }
+  FFileLockConfirmationResult = mrAbort;
+  throw Exception(FormatS(CommonString(u"E1"), ATarget) + u" (" + why + u")");
 }
 
 void TInstallerExtractHelper::ConfirmFileLock() {

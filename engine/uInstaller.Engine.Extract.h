@@ -17,6 +17,12 @@ class TZELIniFile;
 class TZELStringList;
 class TInstallerScriptFile;
 
+// How long a run that may not ask (NoPromptRun) tries again to write a file in use before
+// it fails the run naming the file.
+constexpr uint32_t DefaultLockedFileRetryTime = 30000;
+// The pause between two tries.
+constexpr uint32_t LockedFileRetryInterval = 250;
+
 class TInstallerExtractHelper {
 public:
   // Writes one Components entry to its expanded destination.
@@ -24,13 +30,20 @@ public:
   // Creates the folder and its missing parents; raises "Common"/"E3" on failure.
   void MakePath(const std::u16string& APath);
   int32_t FileLockConfirmationResult() const noexcept { return FFileLockConfirmationResult; }
+  // In ms; tests shorten it.
+  uint32_t LockedFileRetryTime() const noexcept { return FLockedFileRetryTime; }
+  void SetLockedFileRetryTime(uint32_t AValue) noexcept { FLockedFileRetryTime = AValue; }
 
 private:
   // The destination opened for writing, or nullptr when it is left as it is.
   std::unique_ptr<TZELFileStream> CreateTargetStream(const std::u16string& ATarget, TStream& ASource);
   void ConfirmFileLock();
+  // Without a person to ask: tries again until LockedFileRetryTime has passed, then raises
+  // "Common"/"E1" with the file and the system's reason.
+  std::unique_ptr<TZELFileStream> RetryWithoutAsking(const std::u16string& ATarget);
 
   int32_t FFileLockConfirmationResult = 4;
+  uint32_t FLockedFileRetryTime = DefaultLockedFileRetryTime;
   std::u16string FTargetFileName;
 };
 

@@ -2,9 +2,38 @@
 
 #include <windows.h>
 
+#include "ZEL.Platform.h"
 #include "ZEL.SysUtils.h"
+#include "ZEL.Utils.Paths.h"
 #include "ZEL.Win32.h"
+#include "uInstaller.Engine.Destination.h"
 #include "uInstaller.Engine.Host.h"
+#include "uInstaller.Engine.Resources.h"
+
+namespace {
+
+struct TWaitingProgram {
+  std::u16string FileName;  // normal form; empty: none
+  bool DeletionRequested = false;
+};
+
+TWaitingProgram& WaitingProgram() {
+  static TWaitingProgram waiting;
+  return waiting;
+}
+
+bool IsWaitingProgramFile(const std::u16string& AFileName) {
+  const TWaitingProgram& waiting = WaitingProgram();
+  return !waiting.FileName.empty() &&
+         ZELPlatform::SameTextIgnoreCase(ZELPaths::NormalizePath(AFileName), waiting.FileName);
+}
+
+bool IsLinkOrMissing(const std::u16string& APath) {
+  const DWORD attributes = ::GetFileAttributesW(WStr(LongPathName(APath)));
+  return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+}  // namespace
 
 void Pause(uint32_t AMilliseconds) {
   for (uint32_t i = AMilliseconds / 10; i > 0; --i) {
@@ -33,6 +62,10 @@ void DeleteFileOnRestart(const std::u16string& AFileName) {
 
 void SafeDeleteFile(const std::u16string& AFileName) {
   if (!FileExists(AFileName)) return;
+  if (IsWaitingProgramFile(AFileName)) {
+    WaitingProgram().DeletionRequested = true;
+    return;
+  }
   const std::u16string path = LongPathName(AFileName);
   ::SetFileAttributesW(WStr(path), FILE_ATTRIBUTE_NORMAL);
   if (::DeleteFileW(WStr(path))) return;
@@ -60,4 +93,27 @@ void ExecuteAndWait(const std::u16string& ACommandLine) {
     if (idle == 0 || idle == WAIT_FAILED) ::WaitForSingleObject(processHandle.Get(), INFINITE);
   }
   ::Sleep(500);
+}
+
+void SetWaitingProgramFile(const std::u16string& AFileName) {
+  WaitingProgram() = TWaitingProgram{AFileName.empty() ? std::u16string() : ZELPaths::NormalizePath(AFileName)};
+}
+
+bool WaitingProgramFileDeletionRequested() { return WaitingProgram().DeletionRequested; }
+
+bool DeleteWaitingProgramFile(uint32_t ATimeOut) {
+  const TWaitingProgram waiting = WaitingProgram();
+  if (!waiting.DeletionRequested) return true;
+  const std::u16string path = LongPathName(waiting.FileName);
+  ::SetFileAttributesW(WStr(path), FILE_ATTRIBUTE_NORMAL);
+  const DWORD start = ::GetTickCount();
+  while (!::DeleteFileW(WStr(path)) && FileExists(waiting.FileName) && ::GetTickCount() - start < ATimeOut)
+    ::Sleep(50);
+  if (FileExists(waiting.FileName)) return false;
+  WaitingProgram().DeletionRequested = false;
+  // The removal left the folder for the program's file: now it may go, when nothing else
+  // is in it. RemoveDirectoryW removes only an empty folder.
+  const std::u16string folder = ExtractFilePath(waiting.FileName);
+  if (!IsLinkOrMissing(folder) && !IsProtectedFolder(folder)) ::RemoveDirectoryW(WStr(LongPathName(folder)));
+  return true;
 }

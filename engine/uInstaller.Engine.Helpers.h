@@ -8,8 +8,22 @@
 // times.
 void Pause(uint32_t AMilliseconds);
 // Deletes an existing file; one that cannot be deleted is moved to the temporary folder
-// and deleted at the next restart. Reports nothing.
+// and deleted at the next restart. Reports nothing. The file of the program that waits for
+// this process (SetWaitingProgramFile) is not deleted now but noted for later.
 void SafeDeleteFile(const std::u16string& AFileName);
+
+// The program file of a process that waits for this one to hand over its result (the
+// uninstaller in the installation folder, which runs while its copy removes the
+// installation). A running program's file cannot be deleted: a removal that comes to it
+// leaves it to DeleteWaitingProgramFile, after that process has ended. Empty: none.
+void SetWaitingProgramFile(const std::u16string& AFileName);
+// Whether a removal came to the waiting program's file since it was set.
+bool WaitingProgramFileDeletionRequested();
+// Deletes the waiting program's file when a removal asked for it, trying again for up to
+// ATimeOut ms (a program's file stays locked for a moment after its process has ended),
+// then removes its folder if that is left empty and is neither a link nor a protected
+// folder. True when nothing of it is left to delete.
+bool DeleteWaitingProgramFile(uint32_t ATimeOut);
 // Schedules the file for deletion at the next restart; the outcome is ignored.
 void DeleteFileOnRestart(const std::u16string& AFileName);
 // Starts the command line hidden and waits for the process's end (after its input-idle

@@ -8,6 +8,8 @@
 #include "ZEL.MUI.h"
 #include "ZEL.Platform.h"
 #include "ZEL.Win32.h"
+#include "uInstaller.Engine.CommandLine.h"
+#include "uInstaller.Engine.Host.h"
 #include "uInstaller.Engine.Resources.h"
 #include "uInstaller.Engine.h"
 
@@ -103,8 +105,11 @@ void WriteErrorReport(const std::u16string& AReport, const std::u16string& ACapt
                       const std::u16string& AWhyNoWindow) noexcept {
   try {
     std::u16string text = ACaption + u": " + WithoutFinalLineBreaks(AReport) + u"\r\n";
-    text += u"(The error dialog could not be shown";
-    text += AWhyNoWindow.empty() ? u")\r\n" : u": " + WithoutFinalLineBreaks(AWhyNoWindow) + u")\r\n";
+    if (NoPromptRun())
+      text += u"(No error dialog: the run was started with /SILENT /NOPROMPT)\r\n";
+    else
+      text += u"(The error dialog could not be shown" +
+              (AWhyNoWindow.empty() ? u")\r\n" : u": " + WithoutFinalLineBreaks(AWhyNoWindow) + u")\r\n");
     ::OutputDebugStringW(WStr(text));
     WriteToStandardError(text);
   } catch (...) {
@@ -113,9 +118,22 @@ void WriteErrorReport(const std::u16string& AReport, const std::u16string& ACapt
   }
 }
 
+bool NoPromptRun() {
+  const std::u16string commandLine = HostCommandLine();
+  if (!FindCmdLineSwitch(commandLine, u"NOPROMPT") || !FindCmdLineSwitch(commandLine, u"SILENT")) return false;
+  const TInstaller* installer = Installer();
+  // Without an installer the start-up failed before the mode was known: the caller asked
+  // for no prompts, and nothing else can be known.
+  return !installer || installer->Mode() == imUninstall || (installer->ModeAttributes() & imaSilent) != 0;
+}
+
 void ShowErrorReportSafely(const std::u16string& AReport, const std::u16string& ACaption) noexcept {
   std::u16string whyNoWindow;
   try {
+    if (NoPromptRun()) {
+      WriteErrorReport(AReport, ACaption, u"");
+      return;
+    }
     InstallerUI().ShowErrorReport(AReport, ACaption);
     return;
   } catch (...) {

@@ -28,14 +28,21 @@ struct TInstallerUI {
 // The process-wide hooks, holding the stand-ins until something replaces them.
 TInstallerUI& InstallerUI();
 
+// Whether nothing may wait for a person: the command line has /SILENT and /NOPROMPT, and
+// the run shows no wizard (an automatic silent installation, a silent uninstallation, or a
+// start-up that failed before the installer could say which). Such a run ends on an error
+// instead of asking, and its reports go to WriteErrorReport instead of a dialog.
+bool NoPromptRun();
+
 // Shows a report that ends the program or a silent run through the ShowErrorReport hook.
 // When no window can show it (no desktop or window station, no memory left for a window),
-// the report goes to WriteErrorReport instead. Never raises: it runs at the program's
-// last boundary, where nothing may escape.
+// or the run may not wait for a person (NoPromptRun), the report goes to WriteErrorReport
+// instead. Never raises: it runs at the program's last boundary, where nothing may escape.
 void ShowErrorReportSafely(const std::u16string& AReport, const std::u16string& ACaption) noexcept;
 
 // Where a report goes when no window can show it: the standard error output, when the
 // process has one, and the debugger's output. AWhyNoWindow (may be empty) says why the
-// window failed. The one place for any further destination of such reports.
+// window failed; in a NoPromptRun the report says that none was shown on purpose. The one
+// place for any further destination of such reports.
 void WriteErrorReport(const std::u16string& AReport, const std::u16string& ACaption,
                       const std::u16string& AWhyNoWindow) noexcept;

@@ -16,12 +16,17 @@ enum TInstallerExitCode : int {
 // out of its folder, chooses the language, then runs silently or through the wizard. The
 // uninstaller also takes "SILENT" (no wizard), "REMOVEBACKUPS" and "REMOVECONTENT" (the
 // uninstall page's options). Failures are shown in the error dialog captioned "Setup" (on
-// the standard error output where no window can be shown); whatever is raised, the
-// process ends with a message and a TInstallerExitCode, which this returns.
+// the standard error output where no window can be shown, or with /SILENT /NOPROMPT);
+// whatever is raised, the process ends with a message and a TInstallerExitCode, which
+// this returns.
+// A silent uninstaller in its installation folder waits for its copy in the temporary
+// folder and returns the removal's exit code, which the copy hands over (/HANDOVER) before
+// it deletes the waiting uninstaller's file and the folder left empty.
 int InstallerMain();
 
 // Copies the program and its data file to the temporary folder and starts the copy with
-// /PATH="<the program's folder>" and the uninstall switches of this process's command line.
+// /PATH="<the program's folder>" and the uninstall switches of this process's command line
+// (without waiting for it).
 // A copy or a start that fails raises "Cannot Start the Uninstaller: " with what failed,
 // where and the system's reason.
 void RestartUninstallerFromTemp();

@@ -228,6 +228,58 @@ TEST_F(ExitCode, ReportsThatNoWindowCanShowGoToStandardError) {
   }
 }
 
+// With /SILENT /NOPROMPT nothing waits for a person: every report goes to the standard
+// error output, saying why there was no dialog, and the exit code is the failure's own.
+// Without either switch, or with the wizard shown, the dialog stays.
+TEST_F(ExitCode, RunsWithoutPromptsReportToStandardErrorInsteadOfADialog) {
+  struct TCase {
+    const char* Name;
+    std::u16string Arguments;
+    TInstallerActionClass Action;
+    int Expected;
+    std::string Text;  // on the standard error output; empty: a dialog instead
+  };
+  const TCase cases[] = {
+      {"start-up failure", u"/AUTO=C:\\Nothing\\Here /UPDATE /SILENT /NOPROMPT",
+       ActionClassOf<TQuickAction>(u"TQuickAction"), iecStartupFailure, "Setup: Cannot install update on v0.00\r\n"},
+      {"silent run with errors", u"/AUTO=C:\\Player /SILENT /NOPROMPT", ActionClassOf<TFailingAction>(u"TFailingAction"),
+       iecErrors, "Setup: disk on fire\r\n"},
+      {"switches in another order and case", u"-noprompt /AUTO=C:\\Player -Silent",
+       ActionClassOf<TFailingAction>(u"TFailingAction"), iecErrors, "Setup: disk on fire\r\n"},
+      {"silent run without /NOPROMPT", u"/AUTO=C:\\Player /SILENT", ActionClassOf<TFailingAction>(u"TFailingAction"),
+       iecErrors, ""},
+      {"/NOPROMPT with the wizard", u"/AUTO=C:\\Player /NOPROMPT", ActionClassOf<TFailingAction>(u"TFailingAction"),
+       iecErrors, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FReports.clear();
+    TestProductState().Actions = {c.Action};
+    InstallerUI().RunWizard = [] {
+      Installer()->Run(true);
+      if (Installer()->ErrorLog().Count() > 0) ShowErrorReportSafely(Installer()->ErrorLog().Text(), u"Setup");
+    };
+    MakeInstaller(u"/AUTO=C:\\Player").reset();
+    InstallerHost().CommandLine = u"\"" + FSetup->ProgramFileName() + u"\" " + c.Arguments;
+    int code = -1;
+    std::string text;
+    {
+      TCapturedStandardError captured(FFolder.Path() + u"stderr.txt");
+      code = InstallerMain();
+      text = captured.Text();
+    }
+    EXPECT_EQ(code, c.Expected);
+    if (c.Text.empty()) {
+      EXPECT_EQ(FReports.size(), 1u);
+      EXPECT_EQ(text, "");
+    } else {
+      EXPECT_TRUE(FReports.empty()) << FReports[0];
+      EXPECT_EQ(text, c.Text + "(No error dialog: the run was started with /SILENT /NOPROMPT)\r\n");
+    }
+    EXPECT_EQ(Installer(), nullptr);
+  }
+}
+
 // An uninstaller that cannot start its copy in the temporary folder has removed nothing: it
 // says so, with the system's reason, instead of ending as if it had handed over.
 TEST_F(ExitCode, UninstallerThatCannotRestartSaysWhy) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "EngineTestSupport.h"
 #include "ZEL.Classes.StringList.h"
 #include "ZEL.FileFormats.INI.h"
@@ -173,6 +175,62 @@ TEST_P(LockedFile, IsHandledAsTheUserAnswers) {
 
 INSTANTIATE_TEST_SUITE_P(Table, LockedFile, testing::ValuesIn(kLockCases),
                          [](const testing::TestParamInfo<TLockCase>& AInfo) { return std::string("Case").append(std::to_string(AInfo.index)); });
+
+// A run that may not ask (/SILENT /NOPROMPT) tries again for a bounded time: a file let go
+// meanwhile is written, one that stays in use ends the run naming it. /NOPROMPT without
+// /SILENT changes nothing: the question is asked.
+TEST_F(Extract_, LockedFileWithoutPromptsIsTriedAgainThenEndsTheRun) {
+  struct TCase {
+    const char* Name;
+    const char16_t* Switches;
+    int ReleaseAfter;  // ms after the run starts; -1: never, 0: when asked
+    int Questions;
+    const char* Content;
+    bool Error;
+  };
+  const TCase cases[] = {
+      {"stays in use", u" /SILENT /NOPROMPT", -1, 0, "OLD", true},
+      {"let go while tried again", u" /SILENT /NOPROMPT", 400, 0, "NEW", false},
+      {"without /SILENT the question stays", u" /NOPROMPT", 0, 1, "NEW", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FQuestions.clear();
+    FDest = FFolder.Path() + u"Player\\";
+    auto installer = MakeInstaller(u"/AUTO=\"" + FDest + u"\" /PORTABLE" + c.Switches, {{u"player.bin", "NEW"}},
+                                   "<File name=\"$DEST\\ORVU.exe\">player.bin</File>");
+    installer->ExtractHelper().SetLockedFileRetryTime(1500);
+    const std::u16string target = FDest + u"ORVU.exe";
+    ::CreateDirectoryW(WStr(FDest), nullptr);
+    WriteFileBytes(target, "OLD");
+    auto holder = std::make_unique<THolder>(target, FILE_SHARE_READ);
+    Answer(mrRetry, [&] { holder->Release(); });
+    std::thread releaser;
+    if (c.ReleaseAfter > 0)
+      releaser = std::thread([&, c] {
+        ::Sleep(static_cast<DWORD>(c.ReleaseAfter));
+        WriteFileBytes(target + u".release", "");
+      });
+    const DWORD start = ::GetTickCount();
+    installer->Run(true);
+    const DWORD took = ::GetTickCount() - start;
+    if (releaser.joinable()) releaser.join();
+    holder.reset();
+    EXPECT_EQ(static_cast<int>(FQuestions.size()), c.Questions);
+    EXPECT_EQ(ReadFileBytes(target), c.Content);
+    if (c.Error) {
+      ASSERT_EQ(installer->ErrorLog().Count(), 1);
+      const std::string line = U8(installer->ErrorLog().Strings(0));
+      EXPECT_EQ(line.rfind("Cannot write " + U8(target) + " (", 0), 0u) << line;
+      // Tried again for the whole time, not given up at the first failure.
+      EXPECT_GE(took, 1500u);
+    } else {
+      EXPECT_EQ(U8(installer->ErrorLog().Text()), "");
+    }
+    installer.reset();
+    RemoveTree(FDest);
+  }
+}
 
 TEST_F(Extract_, UnreadableDestinationEndsTheRunNamingTheFile) {
   auto installer = MakeExtraction("<File name=\"$DEST\\ORVU.exe\">player.bin</File>"

@@ -154,4 +154,69 @@ TEST(Helpers, ActiveXCallsTheLibrarysEntryPoints) {
   EXPECT_NO_THROW(TInstallerActiveX::Register(folder.Path() + u"com-calls.txt"));  // not a library
 }
 
+// The uninstaller that waits for its copy runs from the installation folder: a removal
+// that comes to its file leaves it, and it goes afterwards with the folder when that is
+// left empty. Only a file the removal asked for is deleted, and only an empty folder goes.
+TEST(Helpers, TheWaitingProgramsFileIsDeletedAfterItsProcessEnded) {
+  struct TCase {
+    const char* Name;
+    bool Requested;     // the removal came to the waiting program's file
+    bool OtherFileKept;  // something the removal kept stays in the folder
+    bool FileLeft, FolderLeft;
+  };
+  const TCase cases[] = {
+      {"removed with its folder", true, false, false, false},
+      {"removed, the folder holds what was kept", true, true, false, true},
+      {"not asked for: stays", false, false, true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTempFolder folder;
+    const std::u16string dest = folder.Path() + u"Player\\";
+    ASSERT_TRUE(::CreateDirectoryW(WStr(dest), nullptr));
+    const std::u16string waiting = dest + u"Uninstall.exe";
+    WriteFileBytes(waiting, "PROGRAM");
+    WriteFileBytes(dest + u"ORVU.exe", "PLAYER");
+    if (c.OtherFileKept) WriteFileBytes(dest + u"kept.txt", "KEPT");
+    SetWaitingProgramFile(waiting);
+    SafeDeleteFile(dest + u"ORVU.exe");
+    if (c.Requested) SafeDeleteFile(dest + u"UNINSTALL.EXE");  // the removal's spelling may differ
+    EXPECT_FALSE(FileExists(dest + u"ORVU.exe"));
+    EXPECT_TRUE(FileExists(waiting));  // the waiting program still runs from it
+    EXPECT_EQ(WaitingProgramFileDeletionRequested(), c.Requested);
+    EXPECT_TRUE(DeleteWaitingProgramFile(1000));
+    SetWaitingProgramFile(u"");
+    EXPECT_EQ(FileExists(waiting), c.FileLeft);
+    EXPECT_EQ(DirectoryExists(dest), c.FolderLeft);
+    if (c.OtherFileKept) {
+      EXPECT_EQ(ReadFileBytes(dest + u"kept.txt"), "KEPT");
+    }
+  }
+  // Without a waiting program the file is deleted at once, as always.
+  TTempFolder folder;
+  WriteFileBytes(folder.Path() + u"Uninstall.exe", "PROGRAM");
+  SafeDeleteFile(folder.Path() + u"Uninstall.exe");
+  EXPECT_FALSE(FileExists(folder.Path() + u"Uninstall.exe"));
+  EXPECT_FALSE(WaitingProgramFileDeletionRequested());
+}
+
+// A file that stays in use past the time given is reported, and nothing else goes.
+TEST(Helpers, AWaitingProgramsFileStillInUseIsReported) {
+  TTempFolder folder;
+  const std::u16string waiting = folder.Path() + u"Uninstall.exe";
+  WriteFileBytes(waiting, "PROGRAM");
+  SetWaitingProgramFile(waiting);
+  SafeDeleteFile(waiting);
+  {
+    TZELFileHandle held(::CreateFileW(WStr(waiting), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held.Valid());
+    EXPECT_FALSE(DeleteWaitingProgramFile(300));
+  }
+  EXPECT_TRUE(FileExists(waiting));
+  EXPECT_TRUE(DirectoryExists(folder.Path()));
+  EXPECT_TRUE(DeleteWaitingProgramFile(1000));  // asked for still, and free now
+  SetWaitingProgramFile(u"");
+  EXPECT_FALSE(FileExists(waiting));
+}
+
 }  // namespace
