@@ -7,7 +7,10 @@
 #                     --product PRODUCT-TREE --exceptions ACCEPTANCE.md --work FOLDER
 #
 # Scenarios: install then uninstall with both options (the prefix as before, apart from the
-# documented exceptions) and with neither (exactly the backups and the profile remain);
+# documented exceptions) and with neither (exactly the backups and the profile remain); a
+# folder of the user's with links, installed into and uninstalled (only the installation's
+# own files go, the user's file it replaced is in the backup); refused destinations (exit
+# code 3, the reason in the dialog, nothing touched);
 # damaged and missing data files (the message, exit code 3, nothing touched); a read-only
 # and a full destination drive (a clear error, exit code 1, the backup archive intact); an
 # installation killed in the middle, run again (completes, files whole).
@@ -195,6 +198,9 @@ wineboot -i >/dev/null 2>&1
 # One program run, so that the prefix's first-start entries (display, devices) are there.
 wine cmd /c exit >/dev/null 2>&1
 wineserver -w
+# The users' folders that a new prefix links to the Linux home folder become plain folders:
+# no run may write into the home folder.
+find "$WINEPREFIX/drive_c/users" -maxdepth 3 -type l | while read -r link; do rm -f "$link" && mkdir -p "$link"; done
 echo "template ready in $(($(date +%s) - start)) s"
 
 # /AUTO without a folder: the product's usual folder, where a deployment tool would install.
@@ -269,6 +275,54 @@ done <<< "$left"
 check "what remains beyond the backups and the profile" "$unexpected" 0
 check "entries remaining (install folder, backup folder and archive, profile folder and file)" \
   "$(printf '%s' "$left" | grep -c .)" 5
+drop_prefix "$scenario_failed"
+
+# --- a folder of the user's, with links, installed into and uninstalled with both options --
+scenario_failed=$failed
+new_prefix users-folder
+data="$WINEPREFIX/drive_c/Data"
+elsewhere="$WINEPREFIX/drive_c/Elsewhere"
+mkdir -p "$data/Photos" "$elsewhere/Music"
+printf 'MINE' > "$data/mine.doc"
+printf 'CAT' > "$data/Photos/cat.jpg"
+printf 'MY OWN README' > "$data/Readme.txt"  # the user's, under a name of the product
+printf 'SONG' > "$elsewhere/Music/song.mp3"
+printf 'HOSTS' > "$elsewhere/hosts"
+# A link to a folder elsewhere (what a junction to another drive is) and a link to a file.
+ln -s "$elsewhere/Music" "$data/Music"
+ln -s "$elsewhere/hosts" "$data/hosts.txt"
+run "$media/setup.exe" '/AUTO=C:\Data' /SILENT
+check "install into the user's folder: exit code" "$rc" 0
+check "the product's Readme.txt installed" "$(cmp -s "$product/Readme.txt" "$data/Readme.txt" && echo yes || echo no)" yes
+archive=$(ls "$data/!Backup/"*.zip 2>/dev/null | head -n 1)
+backed_up=$(unzip -p "$archive" 'Program?Readme.txt' 2>/dev/null)
+check "the user's Readme.txt in the backup archive" "$backed_up" "MY OWN README"
+run "$data/Uninstall.exe" /SILENT /REMOVEBACKUPS /REMOVECONTENT
+check "uninstaller hand-over exit code" "$rc" 0
+wineserver -w
+check "the user's files kept" "$(cat "$data/mine.doc" "$data/Photos/cat.jpg" 2>/dev/null)" "MINECAT"
+check "the files behind the links kept" "$(cat "$elsewhere/Music/song.mp3" "$elsewhere/hosts" 2>/dev/null)" "SONGHOSTS"
+check "the links kept as links" "$( [ -L "$data/Music" ] && [ -L "$data/hosts.txt" ] && echo yes || echo no)" yes
+left=$(cd "$data" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | tr '\n' ' ')
+check "what remains of C:\Data" "$left" "Music Photos Photos/cat.jpg hosts.txt mine.doc "
+drop_prefix "$scenario_failed"
+
+# --- refused destinations ------------------------------------------------------------------
+scenario_failed=$failed
+new_prefix refused-destinations
+snapshot "$work/refused-before"
+# As typed on a command line.
+for folder in 'C:\' 'C:\windows\system32\drivers' 'C:\WINDOWS\\System32\' 'C:\users\Public' \
+              "C:\\users\\$user\\AppData" "C:\\users\\$user\\Documents\\" 'C:\ProgramData'; do
+  echo "-- /AUTO=$folder"
+  run_with_dialog "$media/setup.exe" "/AUTO=$folder" /SILENT
+  check "$folder: exit code" "$rc" 3
+  case $report in *"Setup cannot install into"*) ok "$folder: the dialog says why" ;; *) fail "$folder: no reason in the dialog" ;; esac
+done
+snapshot "$work/refused-after"
+left=$(differences "$work/refused-before" "$work/refused-after")
+[ -n "$left" ] && echo "$left" | sed 's/^/   touched: /'
+check "refused destinations: entries touched in drive_c and the registry" "$(printf '%s' "$left" | grep -c .)" 0
 drop_prefix "$scenario_failed"
 
 # --- damaged and missing data files ------------------------------------------------------
