@@ -6,6 +6,9 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "ZEL.Classes.StringList.h"
 #include "ZEL.Classes.Streams.h"
 #include "ZEL.FileFormats.INI.h"
@@ -20,6 +23,7 @@
 #include "uInstaller.Engine.ProductInfo.h"
 #include "uInstaller.Engine.Resources.h"
 #include "uInstaller.Engine.Script.h"
+#include "uInstaller.Engine.UI.h"
 #include "uInstaller.Engine.h"
 #include "uInstaller.Product.ORVU.Removal.h"
 #include "uInstaller.Product.ORVU.h"
@@ -122,27 +126,59 @@ std::u16string TInstallerProfileHelper::GetProfilePathForPrevVersion(const TZELU
 
 // Closing the player
 
+namespace {
+
+const wchar_t* const PlayerWindowClasses[] = {L"TORVU2MainW",      L"TORVU2EditorForm",       L"TORVUQZRForm",
+                                              L"TORVULibMainForm", L"TORVUConverterMainForm", L"TORVUMainForm",
+                                              L"TORVU3MainWindow"};
+
+// A window that is still there, for a message: its class and its process.
+std::u16string DescribeWindow(HWND AWindow, const wchar_t* AClass) {
+  DWORD processId = 0;
+  ::GetWindowThreadProcessId(AWindow, &processId);
+  return u"window \"" + U16(AClass) + u"\" of process " + IntToStr(processId);
+}
+
+// The first player window still there, described; empty when none is.
+std::u16string FindPlayerWindow() {
+  for (const wchar_t* name : PlayerWindowClasses)
+    if (const HWND window = ::FindWindowExW(nullptr, nullptr, name, nullptr)) return DescribeWindow(window, name);
+  return {};
+}
+
+}  // namespace
+
 void TInstallerActionCloseApplications::DoExecute() {
-  static const wchar_t* const classes[] = {L"TORVU2MainW",      L"TORVU2EditorForm",       L"TORVUQZRForm",
-                                           L"TORVULibMainForm", L"TORVUConverterMainForm", L"TORVUMainForm",
-                                           L"TORVU3MainWindow"};
   SetStatusText(LoadString(u"A8"));
   FPasses = 0;
-  bool found;
-  do {
-    found = false;
+  FRequests = 0;
+  // Windows already asked: asking again would ask the player's own questions again.
+  std::vector<HWND> asked;
+  const DWORD start = ::GetTickCount();
+  std::u16string stayed;
+  for (;;) {
     ++FPasses;
-    for (const wchar_t* name : classes) {
-      const HWND window = ::FindWindowW(name, nullptr);
-      if (!window) continue;
-      DWORD_PTR result = 0;
-      // A window that does not answer in time is asked again in the next pass.
-      ::SendMessageTimeoutW(window, WM_CLOSE, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, CloseApplicationsSendTimeout,
-                            &result);
-      found = true;
+    stayed.clear();
+    for (const wchar_t* name : PlayerWindowClasses) {
+      for (HWND window = ::FindWindowExW(nullptr, nullptr, name, nullptr); window;
+           window = ::FindWindowExW(nullptr, window, name, nullptr)) {
+        if (stayed.empty()) stayed = DescribeWindow(window, name);
+        if (std::find(asked.begin(), asked.end(), window) != asked.end()) continue;
+        asked.push_back(window);
+        ++FRequests;
+        DWORD_PTR result = 0;
+        ::SendMessageTimeoutW(window, WM_CLOSE, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, CloseApplicationsSendTimeout,
+                              &result);
+      }
     }
     ::Sleep(100);
-  } while (found && FPasses < CloseApplicationsMaxPasses);
+    // Unsigned difference: right across the tick count's wrap-around.
+    if (stayed.empty() || ::GetTickCount() - start >= FWaitTime) break;
+  }
+  // The last pass ended with the time: a window may have gone during its pause.
+  if (!stayed.empty()) stayed = FindPlayerWindow();
+  if (!stayed.empty() && NoPromptRun())
+    throw Exception(u"The player did not close within " + IntToStr(FWaitTime / 1000) + u" s: " + stayed);
 }
 
 // Configuration

@@ -102,22 +102,31 @@ public:
 
 using TInstallerUpdateTaskList = TZELObjectList<TInstallerUpdateTask>;
 
-// Asks the player's windows to close. Each close request waits at most
-// CloseApplicationsSendTimeout ms for an answer, and after CloseApplicationsMaxPasses
-// passes the run goes on: files still in use are dealt with by the later steps.
+// Asks the player's windows to close: each window once (a player that asks whether to save
+// its changes asks once), each request waiting at most CloseApplicationsSendTimeout ms for
+// an answer; then it waits, in passes of 100 ms, until none is left or WaitTime has passed.
+// Then the run goes on, and files still in use are dealt with by the later steps; a run
+// that may not ask (/SILENT /NOPROMPT) ends instead, naming the window that stayed.
 constexpr uint32_t CloseApplicationsSendTimeout = 5000;
-constexpr int CloseApplicationsMaxPasses = 100;
+constexpr uint32_t DefaultCloseApplicationsWaitTime = 30000;
 
 class TInstallerActionCloseApplications : public TInstallerAction {
 public:
   // The number of passes made by the last run.
   int Passes() const noexcept { return FPasses; }
+  // The close requests sent by the last run.
+  int Requests() const noexcept { return FRequests; }
+  // In ms; tests shorten it.
+  uint32_t WaitTime() const noexcept { return FWaitTime; }
+  void SetWaitTime(uint32_t AValue) noexcept { FWaitTime = AValue; }
 
 protected:
   void DoExecute() override;
 
 private:
   int FPasses = 0;
+  int FRequests = 0;
+  uint32_t FWaitTime = DefaultCloseApplicationsWaitTime;
 };
 
 class TInstallerActionPrepare : public TInstallerAction {

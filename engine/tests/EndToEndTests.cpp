@@ -2,11 +2,14 @@
 // on disk and in the registry, then the uninstaller's restart from the temporary folder.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
+#include <memory>
 
 #include "EngineTestSupport.h"
 #include "SetupDialog.h"
 #include "ZEL.Win32.h"
+#include "uInstaller.Engine.Extract.h"
 #include "uInstaller.Engine.Helpers.h"
 #include "uInstaller.Engine.Host.h"
 #include "uInstaller.Engine.Uninstall.h"
@@ -22,6 +25,70 @@ std::pair<DWORD, TSetupDialogReport> RunProcessClosingDialog(const std::u16strin
   const TSetupDialogReport report = CloseSetupDialog(info.dwProcessId, 60000, info.hProcess);
   return {FinishTestProcess(ACommandLine, info, 60000), report};
 }
+
+// Runs the command line with its standard error output in a file, waiting at most
+// ATimeOut ms (a run still going then, as one waiting on a dialog would be, is ended and
+// fails the test); the exit code, what it wrote there and how long it took.
+struct TRunResult {
+  DWORD Code = 0xFFFFFFFF;
+  std::string StandardError;
+  DWORD Milliseconds = 0;
+};
+
+TRunResult RunCapturingStandardError(const std::u16string& ACommandLine, const std::u16string& AErrorFile,
+                                     DWORD ATimeOut) {
+  TRunResult result;
+  SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+  {
+    TZELFileHandle file(::CreateFileW(WStr(AErrorFile), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0,
+                                      nullptr));
+    if (!file.Valid()) {
+      ADD_FAILURE() << "cannot create " << U8(AErrorFile);
+      return result;
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdError = file.Get();
+    PROCESS_INFORMATION info{};
+    std::u16string commandLine = ACommandLine;
+    const DWORD start = ::GetTickCount();
+    if (!::CreateProcessW(nullptr, const_cast<wchar_t*>(WStr(commandLine)), nullptr, nullptr, TRUE, 0, nullptr,
+                          nullptr, &startup, &info)) {
+      ADD_FAILURE() << "cannot start " << U8(ACommandLine);
+      return result;
+    }
+    result.Code = FinishTestProcess(ACommandLine, info, ATimeOut);
+    result.Milliseconds = ::GetTickCount() - start;
+  }
+  result.StandardError = ReadFileBytes(AErrorFile);
+  return result;
+}
+
+// Another process holding a file open for reading only (it can be read, but neither
+// written nor moved) until it is let go.
+class THeldFile {
+public:
+  explicit THeldFile(const std::u16string& AFileName) : FFileName(AFileName) {
+    EXPECT_TRUE(StartTestProcess(u"\"" + Utf8ToU16(ORVU_TEST_SETUP_EXE) + u"\" /HOLD \"" + AFileName + u"\" " +
+                                     IntToStr(FILE_SHARE_READ),
+                                 FInfo));
+    for (int i = 0; i < 3000 && !FileExists(AFileName + u".held"); ++i) ::Sleep(10);
+    EXPECT_TRUE(FileExists(AFileName + u".held")) << "the holder did not start";
+  }
+  ~THeldFile() {
+    WriteFileBytes(FFileName + u".release", "");
+    FinishTestProcess(u"holder", FInfo, 10000);
+    ::DeleteFileW(WStr(FFileName + u".held"));
+    ::DeleteFileW(WStr(FFileName + u".release"));
+  }
+  THeldFile(const THeldFile&) = delete;
+  THeldFile& operator=(const THeldFile&) = delete;
+
+private:
+  std::u16string FFileName;
+  PROCESS_INFORMATION FInfo{};
+};
 
 std::string RegText(HKEY AKey, const wchar_t* AName) {
   wchar_t data[1024] = {};
@@ -185,6 +252,130 @@ TEST(EndToEnd, UninstallerHandsItsSwitchesToTheCopy) {
             std::string::npos)
       << ReadFileBytes(marker);
 
+  TInstallerProgramsRepository::UninstallUnregister(u"Test Player");
+  RemoveTree(dest);
+}
+
+// With /SILENT /NOPROMPT no run waits for a person: a file in use is tried again for the
+// bounded time and then ends the run, a damaged package and a destination that cannot be
+// made end it at once; each with its exit code and its report on the standard error
+// output, which no dialog ever holds up (the run would be ended after two minutes).
+TEST(EndToEnd, RunsWithoutPromptsEndInBoundedTimeWithTheirExitCode) {
+  TTempFolder work;
+  const std::string components = "<File name=\"$DEST\\ORVU.exe\">player.bin</File>";
+  const TPackageFiles setupData = {{u"Install.xml", TestInstallXml(components)}, {u"english.lng", TestLanguage()}};
+  const std::u16string dest = u"C:\\E2E NoPrompt\\";
+  struct TCase {
+    const char* Name;
+    std::u16string Destination;
+    bool Held;           // the installed file, of other content, is in use
+    bool DamagedData;    // a byte of the data file flipped
+    DWORD Expected;
+    std::string Report;  // on the standard error output
+    DWORD AtLeast;       // ms the run must have tried
+  };
+  const TCase cases[] = {
+      {"completed", dest, false, false, iecSuccess, "", 0},
+      {"file in use", dest, true, false, iecErrors, "Cannot write " + U8(dest) + "ORVU.exe (", DefaultLockedFileRetryTime},
+      {"damaged data file", dest, false, true, iecStartupFailure, "Setup: Package was corrupted", 0},
+      {"destination that cannot be made", dest + u"blocked.txt\\Player\\", false, false, iecErrors,
+       "Cannot create folder " + U8(dest) + "blocked.txt\\Player\\", 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    RemoveTree(dest);
+    ::CreateDirectoryW(WStr(dest), nullptr);
+    WriteFileBytes(dest + u"blocked.txt", "a file where a folder would go");
+    const std::u16string setup = WriteSetupProgram(work.Path(), setupData, {{u"player.bin", "PLAYER"}});
+    if (c.DamagedData) {
+      std::string bytes = ReadFileBytes(work.Path() + u"setup.dat");
+      bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x01);
+      WriteFileBytes(work.Path() + u"setup.dat", bytes);
+    }
+    std::unique_ptr<THeldFile> held;
+    if (c.Held) {
+      WriteFileBytes(dest + u"ORVU.exe", "OLD");
+      held = std::make_unique<THeldFile>(dest + u"ORVU.exe");
+    }
+    const TRunResult run = RunCapturingStandardError(
+        u"\"" + setup + u"\" /AUTO=\"" + c.Destination + u"\" /PORTABLE /SILENT /NOPROMPT", work.Path() + u"stderr.txt",
+        120000);
+    held.reset();
+    std::printf("   %s: exit code %lu after %lu ms\n", c.Name, run.Code, run.Milliseconds);
+    EXPECT_EQ(run.Code, c.Expected);
+    EXPECT_GE(run.Milliseconds, c.AtLeast);
+    if (c.Report.empty()) {
+      EXPECT_EQ(run.StandardError, "");
+      EXPECT_EQ(ReadFileBytes(dest + u"ORVU.exe"), "PLAYER");
+    } else {
+      EXPECT_NE(run.StandardError.find(c.Report), std::string::npos) << run.StandardError;
+      EXPECT_NE(run.StandardError.find("(No error dialog: the run was started with /SILENT /NOPROMPT)"),
+                std::string::npos)
+          << run.StandardError;
+    }
+    if (c.Held) {
+      EXPECT_EQ(ReadFileBytes(dest + u"ORVU.exe"), "OLD");
+    }
+  }
+  RemoveTree(dest);
+}
+
+// A silent uninstaller started in its installation folder returns only when its copy in
+// the temporary folder has run, with the removal's exit code: 0, or 1 when the removal
+// logged an error (here the test product's uninstall cannot write its note).
+TEST(EndToEnd, SilentUninstallerWaitsForItsCopyAndEndsWithItsExitCode) {
+  TTempFolder work;
+  const std::string components = "<File name=\"$DEST\\ORVU.exe\">player.bin</File>";
+  const std::u16string setup =
+      WriteSetupProgram(work.Path(), {{u"Install.xml", TestInstallXml(components)}, {u"english.lng", TestLanguage()}},
+                        {{u"player.bin", "PLAYER"}});
+  const std::u16string dest = u"C:\\E2E Waitable\\";
+  const std::u16string marker = dest + u"uninstalled.txt";
+  struct TCase {
+    const char* Name;
+    const char16_t* Switches;
+    bool RemovalFails;
+    DWORD Expected;
+  };
+  const TCase cases[] = {
+      {"removed", u" /SILENT /NOPROMPT", false, iecSuccess},
+      {"removal with errors", u" /SILENT /NOPROMPT", true, iecErrors},
+      {"removal with errors, without /NOPROMPT", u" /SILENT", true, iecErrors},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    RemoveTree(dest);
+    ASSERT_EQ(RunProcess(u"\"" + setup + u"\" /AUTO=\"C:\\E2E Waitable\" /SILENT"), 0u);
+    if (c.RemovalFails) {
+      ASSERT_TRUE(::CreateDirectoryW(WStr(marker), nullptr));  // a folder where the note goes
+    }
+    // A copy of the previous case may still be finishing with the copy's file.
+    const std::u16string copy = HostTempPath() + u"Uninstall.exe";
+    for (int i = 0; i < 1000 && FileExists(copy); ++i) {
+      TZELFileHandle probe(::CreateFileW(WStr(copy), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+      if (probe.Valid()) break;
+      ::Sleep(10);
+    }
+    const std::u16string command = u"\"" + dest + u"Uninstall.exe\"" + c.Switches;
+    // Without /NOPROMPT the copy shows its errors, in a dialog of its own process.
+    const bool dialog = c.Switches == std::u16string(u" /SILENT");
+    std::pair<DWORD, TSetupDialogReport> run{0xFFFFFFFF, {}};
+    PROCESS_INFORMATION info;
+    if (StartTestProcess(command, info)) {
+      if (dialog) run.second = CloseSetupDialog(0, 60000, info.hProcess);
+      run.first = FinishTestProcess(command, info, 60000);
+    }
+    EXPECT_EQ(run.first, c.Expected);
+    // The copy's work is done when the waiting uninstaller returns: no waiting for it here.
+    if (!c.RemovalFails) {
+      ASSERT_TRUE(FileExists(marker));
+      EXPECT_NE(ReadFileBytes(marker).find("/HANDOVER="), std::string::npos) << ReadFileBytes(marker);
+    }
+    EXPECT_EQ(run.second.Found, c.RemovalFails && dialog);
+    // Nothing asked for the uninstaller's file to go, so it stays.
+    ::Sleep(500);
+    EXPECT_TRUE(FileExists(dest + u"Uninstall.exe"));
+  }
   TInstallerProgramsRepository::UninstallUnregister(u"Test Player");
   RemoveTree(dest);
 }

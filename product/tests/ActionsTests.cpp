@@ -302,8 +302,8 @@ TEST_F(Actions_, RunningPlayersAreAskedToClose) {
     EXPECT_EQ(action.Passes(), 1);
   }
   {
-    // Two windows of one class and one of another: both classes in the first pass, the
-    // second window of the class in the next, then a pass that finds nothing.
+    // Two windows of one class and one of another: all three asked in the first pass, each
+    // once, then passes until one finds nothing (a window may outlive its close for a moment).
     ::SetEnvironmentVariableW(L"ORVU_STANDIN_CLASS", L"TORVUMainForm");
     TRunningPlayer first(player), second(player);
     ::SetEnvironmentVariableW(L"ORVU_STANDIN_CLASS", L"TORVU2MainW");
@@ -313,24 +313,63 @@ TEST_F(Actions_, RunningPlayersAreAskedToClose) {
     ASSERT_TRUE(WaitForWindows(L"TORVU2MainW", 1));
     TInstallerActionCloseApplications action;
     action.Execute();
-    EXPECT_EQ(action.Passes(), 3);
+    EXPECT_GE(action.Passes(), 2);
+    EXPECT_EQ(action.Requests(), 3);
     EXPECT_TRUE(first.Ended(5000));
     EXPECT_TRUE(second.Ended(5000));
     EXPECT_TRUE(third.Ended(5000));
   }
-  {
-    // A player that ignores the request: the passes are bounded and the run goes on.
+  const std::vector<std::string> lines = log.Lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "ORVU.exe closed"), 3);
+}
+
+// A player that does not close when asked (it asks its user whether to save, or ignores the
+// request) is asked once, not on every pass; the wait is bounded. Then the run goes on, or,
+// when it may not wait for a person (/SILENT /NOPROMPT), ends naming the window.
+TEST_F(Actions_, APlayerThatStaysIsAskedOnceAndWaitedForABoundedTime) {
+  const std::u16string player = FFolder.Path() + u"ORVU.exe";
+  WriteFileBytes(player, StandInPlayer());
+  struct TCase {
+    const char* Name;
+    const char16_t* Switches;
+    bool Fails;
+  };
+  const TCase cases[] = {
+      {"the wizard's run goes on", u"", false},
+      {"a silent run goes on", u" /SILENT", false},
+      {"a run without prompts ends", u" /SILENT /NOPROMPT", true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto installer = MakePlayerInstaller(u"/AUTO=\"" + FFolder.Path() + u"Player\"" + c.Switches, {});
+    TStandInLog log;
     ::SetEnvironmentVariableW(L"ORVU_STANDIN_IGNORE_CLOSE", L"1");
     TRunningPlayer stubborn(player);
     ::SetEnvironmentVariableW(L"ORVU_STANDIN_IGNORE_CLOSE", nullptr);
     ASSERT_TRUE(WaitForWindows(L"TORVUMainForm", 1));
     TInstallerActionCloseApplications action;
-    action.Execute();
-    EXPECT_EQ(action.Passes(), CloseApplicationsMaxPasses);
+    action.SetWaitTime(1500);
+    const DWORD start = ::GetTickCount();
+    std::string error;
+    try {
+      action.Execute();
+    } catch (const Exception& E) {
+      error = U8(E.Message());
+    }
+    const DWORD took = ::GetTickCount() - start;
+    EXPECT_EQ(action.Requests(), 1);
+    EXPECT_GE(took, 1500u);
+    EXPECT_LT(took, 15000u);  // bounded; far from an endless wait
     EXPECT_EQ(CountWindows(L"TORVUMainForm"), 1);
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "ORVU.exe close ignored"), 1);
+    if (c.Fails) {
+      EXPECT_EQ(error.rfind("The player did not close within 1 s: window \"TORVUMainForm\" of process ", 0), 0u)
+          << error;
+    } else {
+      EXPECT_EQ(error, "");
+    }
   }
-  const std::vector<std::string> lines = log.Lines();
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "ORVU.exe closed"), 3);
 }
 
 TEST_F(Actions_, PartnerProgramIsStartedWithTheChoices) {
