@@ -60,6 +60,15 @@ protected:
     InstallerUI() = FSavedUI;
     TEngineTest::TearDown();
   }
+  // Runs the program's entry with AArguments, as a setup of the test product started so;
+  // gives its exit code and what it wrote to the standard error output.
+  std::pair<int, std::string> RunEntry(const std::u16string& AArguments) {
+    MakeInstaller(u"/AUTO=C:\\Player").reset();
+    InstallerHost().CommandLine = u"\"" + FSetup->ProgramFileName() + u"\" " + AArguments;
+    TCapturedStandardError captured(FFolder.Path() + u"stderr.txt");
+    const int code = InstallerMain();
+    return {code, captured.Text()};
+  }
   TInstallerUI FSavedUI;
   std::vector<std::string> FReports;
 };
@@ -210,15 +219,7 @@ TEST_F(ExitCode, ReportsThatNoWindowCanShowGoToStandardError) {
       InstallerUI().ShowErrorReport = way.Show;
       InstallerUI().RunWizard = c.WizardFails ? std::function<void()>([] { throw std::bad_alloc(); })
                                               : std::function<void()>([] { Installer()->Run(true); });
-      MakeInstaller(u"/AUTO=C:\\Player").reset();
-      InstallerHost().CommandLine = u"\"" + FSetup->ProgramFileName() + u"\" " + c.Arguments;
-      int code = -1;
-      std::string text;
-      {
-        TCapturedStandardError captured(FFolder.Path() + u"stderr.txt");
-        code = InstallerMain();
-        text = captured.Text();
-      }
+      const auto [code, text] = RunEntry(c.Arguments);
       EXPECT_EQ(code, c.Expected);
       EXPECT_EQ(text.rfind(c.Text, 0), 0u) << text;
       // Why the window failed comes after the report.
@@ -259,15 +260,7 @@ TEST_F(ExitCode, RunsWithoutPromptsReportToStandardErrorInsteadOfADialog) {
       Installer()->Run(true);
       if (Installer()->ErrorLog().Count() > 0) ShowErrorReportSafely(Installer()->ErrorLog().Text(), u"Setup");
     };
-    MakeInstaller(u"/AUTO=C:\\Player").reset();
-    InstallerHost().CommandLine = u"\"" + FSetup->ProgramFileName() + u"\" " + c.Arguments;
-    int code = -1;
-    std::string text;
-    {
-      TCapturedStandardError captured(FFolder.Path() + u"stderr.txt");
-      code = InstallerMain();
-      text = captured.Text();
-    }
+    const auto [code, text] = RunEntry(c.Arguments);
     EXPECT_EQ(code, c.Expected);
     if (c.Text.empty()) {
       EXPECT_EQ(FReports.size(), 1u);
