@@ -45,6 +45,9 @@ linked=""
 [ -f "$engine/setup.unpacked.exe" ] && linked=" (packed; $(stat -c %s "$engine/setup.unpacked.exe") as linked)"
 echo "setup.exe: $(stat -c %s "$engine/setup.exe") bytes$linked, setup.dat: $(stat -c %s "$engine/setup.dat") bytes"
 export WINEPREFIX="$work/prefix" ORVU_WINE_WAIT=1
+# The stand-ins of the player and its shell library note their starts outside the prefix: a
+# real player's own files are its own, and the uninstaller leaves what it did not install.
+export ORVU_STANDIN_LOG="Z:$work/standin.log"
 drive_c="$WINEPREFIX/drive_c"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ORVU'
 rc=0
@@ -70,3 +73,5 @@ else
   echo "registry entry: removed"
 fi
 echo "shortcuts left: $(find "$drive_c" -name '*.lnk' -newer "$work/sample.dat" | wc -l)"
+echo "what the player's stand-ins were asked to do:"
+sed 's/^/  /' "$work/standin.log" 2>/dev/null || true
