@@ -349,11 +349,16 @@ scenario_auto() {
   export LANG=ru_RU.UTF-8
   start_setup '/AUTO=C:\Auto\ORVU'
   form=$(window 640x480)
-  # The first page is the progress page (white where the final page has its picture);
-  # the run may be over already, then the window is gone.
-  local first
-  first=$(pixel "$form" 20 300 || true)
-  [ -z "$first" ] || [ "$first" = "#FFFFFF" ] || fail "/AUTO: the first page is not the progress page"
+  # The first page is the progress page (white where the welcome and final pages have their
+  # picture). A quick run may be on its final page already, or over with the window gone:
+  # then a later look finds the window gone, never a welcome page.
+  local look seen=""
+  for _ in $(seq 1 20); do
+    look=$(pixel "$form" 20 300 || true)
+    if [ -z "$look" ] || [ "$look" = "#FFFFFF" ]; then seen=yes; break; fi
+    sleep 0.25
+  done
+  [ -n "$seen" ] || fail "/AUTO: the first page is not the progress page"
   # Without errors the window closes by itself.
   for _ in $(seq 1 120); do kill -0 "$run" 2>/dev/null || break; sleep 0.5; done
   kill -0 "$run" 2>/dev/null && fail "/AUTO: the window did not close by itself"
