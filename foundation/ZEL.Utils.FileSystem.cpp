@@ -71,14 +71,18 @@ DWORD PathAttributes(const std::u16string& APath) {
   return ::GetFileAttributesW(WStr(LongPathName(WithoutBackslash(APath))));
 }
 
+bool IsLinkPath(const std::u16string& APath) {
+  const DWORD attributes = PathAttributes(APath);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 bool PathPassesThroughLink(const std::u16string& ARoot, const std::u16string& APath) {
   if (!ZELPaths::IsPathInside(ARoot, APath)) return true;
   std::u16string path = ZELPaths::NormalizeFolderPath(ARoot);
   const std::u16string full = ZELPaths::NormalizePath(APath);
   for (const std::u16string& part : ZELPaths::SplitPath(full.substr(std::min(path.size(), full.size())))) {
     path += part;
-    const DWORD attributes = PathAttributes(path);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
+    if (IsLinkPath(path)) return true;
     path += u'\\';
   }
   return false;

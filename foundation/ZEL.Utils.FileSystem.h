@@ -34,6 +34,8 @@ void WalkFolder(const std::u16string& AFolder, const TZELWalkVisitor& AVisit);
 // The attributes of APath itself (a link's own, not its target's); INVALID_FILE_ATTRIBUTES
 // when it does not exist.
 DWORD PathAttributes(const std::u16string& APath);
+// Whether APath itself is a link (a reparse point); false when it does not exist.
+bool IsLinkPath(const std::u16string& APath);
 // Whether APath, or a folder on the way to it below ARoot, is a link. ARoot itself is not
 // looked at; a path that is not inside ARoot counts as passing through a link.
 bool PathPassesThroughLink(const std::u16string& ARoot, const std::u16string& APath);

@@ -17,28 +17,28 @@
 
 namespace {
 
-bool IsLink(const std::u16string& APath) {
-  const DWORD attributes = PathAttributes(APath);
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
+// The plan's roots with where each really leads, found once for the whole removal; a root
+// that is a link or cannot be opened leads nowhere, and nothing below it is deleted.
+using TResolvedRoots = std::vector<std::pair<std::u16string, std::u16string>>;
 
-// The root of APlan that holds APath (the deepest one), or empty.
-std::u16string RootOf(const TRemovalPlan& APlan, const std::u16string& APath) {
-  std::u16string found;
+TResolvedRoots ResolveRoots(const TRemovalPlan& APlan) {
+  TResolvedRoots roots;
   for (const std::u16string& root : APlan.Roots)
-    if (ZELPaths::IsPathInside(root, APath) && root.size() > found.size()) found = root;
-  return found;
+    roots.emplace_back(root, IsLinkPath(root) ? std::u16string() : ResolvedPath(root));
+  return roots;
 }
 
 // Nothing on the way has become a link since the snapshot, and what the system reaches
-// through the path lies inside the root (a file link may not show as one in a listing).
-bool StillSafe(const TRemovalPlan& APlan, const std::u16string& APath) {
-  const std::u16string root = RootOf(APlan, APath);
-  if (root.empty() || IsLink(root) || PathPassesThroughLink(root, APath)) return false;
+// through the path lies inside its root (a file link may not show as one in a listing).
+bool StillSafe(const TResolvedRoots& ARoots, const std::u16string& APath) {
+  const std::pair<std::u16string, std::u16string>* found = nullptr;
+  for (const auto& root : ARoots)  // the deepest root that holds the path
+    if (ZELPaths::IsPathInside(root.first, APath) && (!found || root.first.size() > found->first.size()))
+      found = &root;
+  if (!found || found->second.empty() || PathPassesThroughLink(found->first, APath)) return false;
   const std::u16string resolved = ResolvedPath(APath);
   if (resolved.empty()) return PathAttributes(APath) != INVALID_FILE_ATTRIBUTES;  // held open without sharing
-  const std::u16string resolvedRoot = ResolvedPath(root);
-  return !resolvedRoot.empty() && ZELPaths::IsPathInside(resolvedRoot, resolved);
+  return ZELPaths::IsPathInside(found->second, resolved);
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ bool StillSafe(const TRemovalPlan& APlan, const std::u16string& APath) {
 TRemovalSnapshot SnapshotFolder(const std::u16string& AFolder) {
   const std::u16string root = ZELPaths::NormalizeFolderPath(AFolder);
   std::vector<TRemovalEntry> entries;
-  if (!IsLink(root))
+  if (!IsLinkPath(root))
     WalkFolder(root, [&](const std::u16string& APath, const TZELFolderEntry& AEntry) {
       const TRemovalEntryKind kind = AEntry.IsLink()     ? TRemovalEntryKind::Link
                                      : AEntry.IsFolder() ? TRemovalEntryKind::Folder
@@ -72,7 +72,7 @@ std::vector<std::u16string> ReadRecordedNames(TZELIniFile& AIni) {
 bool ReadInstalledRecord(const std::u16string& ADest, std::vector<std::u16string>& ANames) {
   ANames.clear();
   const std::u16string data = ADest + u"Uninstall.dat";
-  if (!FileExists(data) || IsLink(data)) return false;
+  if (!FileExists(data) || IsLinkPath(data)) return false;
   try {
     TORVUPackageReader package(data);
     std::unique_ptr<TMemoryStream> stream;
@@ -94,12 +94,13 @@ TRemovalProtectedTest ProtectedFromRemoval() {
 }
 
 void CarryOutRemovalPlan(const TRemovalPlan& APlan, const std::function<void()>& AStep) {
+  const TResolvedRoots roots = ResolveRoots(APlan);
   for (const std::u16string& file : APlan.Files) {
-    if (StillSafe(APlan, file)) SafeDeleteFile(file);
+    if (StillSafe(roots, file)) SafeDeleteFile(file);
     if (AStep) AStep();
   }
   for (const std::u16string& folder : APlan.Folders) {
-    if (StillSafe(APlan, folder)) ::RemoveDirectoryW(WStr(LongPathName(ZELPaths::NormalizePath(folder))));
+    if (StillSafe(roots, folder)) ::RemoveDirectoryW(WStr(LongPathName(ZELPaths::NormalizePath(folder))));
     if (AStep) AStep();
   }
 }
