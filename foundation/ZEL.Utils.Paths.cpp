@@ -90,6 +90,8 @@ bool IsAbsolutePath(const std::u16string& APath) {
                                                    SplitPath(root).size() == 2);
 }
 
+std::u16string PathKey(const std::u16string& APath) { return ZELPlatform::UpperCase(NormalizePath(APath)); }
+
 bool SamePath(const std::u16string& A, const std::u16string& B) {
   return ZELPlatform::SameTextIgnoreCase(NormalizeFolderPath(A), NormalizeFolderPath(B));
 }

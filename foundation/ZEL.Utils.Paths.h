@@ -18,6 +18,10 @@ std::u16string NormalizeFolderPath(const std::u16string& APath);
 // "C:\..." or "\\server\share\...": a path that does not depend on a current folder or drive.
 bool IsAbsolutePath(const std::u16string& APath);
 
+// A key under which spellings of one path (case, separators, "." and "..") meet, for sets
+// and maps of paths.
+std::u16string PathKey(const std::u16string& APath);
+
 // Both name the same place once normalised, letter case ignored.
 bool SamePath(const std::u16string& A, const std::u16string& B);
 // APath is AFolder itself or lies below it, compared whole name by whole name after

@@ -69,16 +69,15 @@ public:
     ReadInstalledRecord(ADest, names);
     for (const char16_t* own : {u"Uninstall.exe", u"Uninstall.dat", u"ORVU.ini", u"ORVU3.ini"}) names.push_back(own);
     for (const std::u16string& name : names)
-      if (ZELPaths::IsSafeRelativeName(name)) FNames.insert(Key(name));
+      if (ZELPaths::IsSafeRelativeName(name)) FNames.insert(ZELPaths::PathKey(name));
   }
   bool Holds(const std::u16string& AFileName) const {
     if (!ZELPaths::IsPathInside(FDest, AFileName)) return false;
     const std::u16string relative = ZELPaths::NormalizePath(AFileName).substr(ZELPaths::NormalizeFolderPath(FDest).size());
-    return FNames.count(Key(relative)) != 0 || ZELPaths::IsPathInside(u"Profile\\", relative);
+    return FNames.count(ZELPaths::PathKey(relative)) != 0 || ZELPaths::IsPathInside(u"Profile\\", relative);
   }
 
 private:
-  static std::u16string Key(const std::u16string& AName) { return ZELPlatform::UpperCase(ZELPaths::NormalizePath(AName)); }
   std::u16string FDest;
   std::unordered_set<std::u16string> FNames;
 };

@@ -8,10 +8,6 @@
 
 namespace {
 
-std::u16string Key(const std::u16string& ARelative) {
-  return ZELPlatform::UpperCase(ZELPaths::NormalizePath(ARelative));
-}
-
 // The relative folders on the way to ARelative, outermost first ("a\b\c" gives "a", "a\b").
 std::vector<std::u16string> ParentFolders(const std::u16string& ARelative) {
   std::vector<std::u16string> folders;
@@ -31,11 +27,11 @@ size_t Depth(const std::u16string& APath) { return ZELPaths::SplitPath(APath).si
 
 TRemovalSnapshot::TRemovalSnapshot(const std::u16string& ARoot, const std::vector<TRemovalEntry>& AEntries)
     : FRoot(ZELPaths::NormalizeFolderPath(ARoot)), FEntries(AEntries) {
-  for (const TRemovalEntry& entry : FEntries) FKinds.emplace(Key(entry.Name), entry.Kind);
+  for (const TRemovalEntry& entry : FEntries) FKinds.emplace(ZELPaths::PathKey(entry.Name), entry.Kind);
 }
 
 bool TRemovalSnapshot::Find(const std::u16string& ARelative, TRemovalEntryKind& AKind) const {
-  const auto found = FKinds.find(Key(ARelative));
+  const auto found = FKinds.find(ZELPaths::PathKey(ARelative));
   if (found == FKinds.end()) return false;
   AKind = found->second;
   return true;
@@ -126,7 +122,7 @@ void TRemovalPlanner::Check(TRemovalPlan& APlan, const std::vector<std::u16strin
     std::unordered_set<std::u16string> seen;
     std::vector<std::u16string> kept;
     for (const std::u16string& path : AList) {
-      if (!seen.insert(ZELPlatform::UpperCase(ZELPaths::NormalizePath(path))).second) continue;
+      if (!seen.insert(ZELPaths::PathKey(path)).second) continue;
       if (!ZELPaths::IsAbsolutePath(path) || !inside(path))
         APlan.Kept.push_back(path + u": outside the folder");
       else if (AFolders && AIsProtected && AIsProtected(path))
