@@ -9,6 +9,7 @@
 #include "uInstaller.Engine.Destination.h"
 #include "uInstaller.Engine.Host.h"
 #include "uInstaller.Engine.Resources.h"
+#include "uInstaller.Engine.RunLog.h"
 
 namespace {
 
@@ -64,18 +65,28 @@ void SafeDeleteFile(const std::u16string& AFileName) {
   if (!FileExists(AFileName)) return;
   if (IsWaitingProgramFile(AFileName)) {
     WaitingProgram().DeletionRequested = true;
+    RunLog(u"File deleted once the uninstaller that waits for the removal has ended: " + AFileName);
     return;
   }
   const std::u16string path = LongPathName(AFileName);
   ::SetFileAttributesW(WStr(path), FILE_ATTRIBUTE_NORMAL);
-  if (::DeleteFileW(WStr(path))) return;
+  if (::DeleteFileW(WStr(path))) {
+    RunLog(u"File deleted: " + AFileName);
+    return;
+  }
+  const DWORD why = ::GetLastError();
   wchar_t temp[MAX_PATH + 1] = {};
   if (!::GetTempFileNameW(WStr(HostTempPath()), L"delete", 0, temp)) {
     const DWORD code = ::GetLastError();
     throw EOSError(SysErrorMessage(code), code);
   }
   ::DeleteFileW(temp);
-  if (::MoveFileW(WStr(path), temp)) DeleteFileOnRestart(U16(temp));
+  if (::MoveFileW(WStr(path), temp)) {
+    DeleteFileOnRestart(U16(temp));
+    RunLog(u"File in use, moved to \"" + U16(temp) + u"\" and deleted at the next restart: " + AFileName);
+  } else {
+    RunLog(u"File not deleted: " + AFileName + u": " + SysErrorMessage(why));
+  }
 }
 
 void ExecuteAndWait(const std::u16string& ACommandLine) {

@@ -109,9 +109,14 @@ void CloseFile(TRunLogState& AState) {
 
 void StartRunLog(const std::u16string& ACommandLine) {
   TRunLogState& state = State();
+  std::lock_guard<std::mutex> guard(state.Lock);
+  CloseFile(state);
+  state.Active = false;
+  state.FileName.clear();
+  state.Pending.clear();
+  state.GaveUp = false;
   std::u16string file;
   if (!FindCmdLineSwitch(ACommandLine, RunLogSwitch, file)) return;
-  std::lock_guard<std::mutex> guard(state.Lock);
   ::GetLocalTime(&state.Started);
   if (!file.empty()) {
     wchar_t full[MAX_PATH * 4];
@@ -172,14 +177,4 @@ void FinishRunLog() noexcept {
   } catch (...) {
     CloseFile(state);
   }
-}
-
-void ResetRunLogForTesting() noexcept {
-  TRunLogState& state = State();
-  std::lock_guard<std::mutex> guard(state.Lock);
-  CloseFile(state);
-  state.Active = false;
-  state.FileName.clear();
-  state.Pending.clear();
-  state.GaveUp = false;
 }

@@ -10,7 +10,8 @@
 // The switch that asks for the log; the copy of the uninstaller gets it with the file.
 inline constexpr const char16_t* RunLogSwitch = u"LOG";
 
-// Reads /LOG from ACommandLine. With a FILE, the log goes there (relative to the current
+// Reads /LOG from ACommandLine, ending the log of a run started before (tests run several
+// in one process); without the switch nothing is logged. With a FILE, the log goes there (relative to the current
 // folder); without, it goes to the temporary folder under a name chosen when the product is
 // known (NameRunLogAfterProduct) or, failing that, when the log is first written after the
 // run has ended. Lines written before the file is chosen are kept and written first.
@@ -26,6 +27,3 @@ std::u16string RunLogFileName();
 void RunLog(const std::u16string& AText) noexcept;
 // Writes what is kept and closes the file: the end of the process's log.
 void FinishRunLog() noexcept;
-
-// Tests start each case afresh.
-void ResetRunLogForTesting() noexcept;

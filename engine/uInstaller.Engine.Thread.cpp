@@ -4,6 +4,7 @@
 
 #include "uInstaller.Engine.Host.h"
 #include "uInstaller.Engine.ProductInfo.h"
+#include "uInstaller.Engine.RunLog.h"
 
 TZELThread::TZELThread() {
   FHandle.Reset(::CreateThread(nullptr, 0, &TZELThread::ThreadProc, this, CREATE_SUSPENDED, nullptr));
@@ -98,6 +99,7 @@ void TInstallerThread::AddAction(const TInstallerActionClass& AClass) {
   std::unique_ptr<TInstallerAction> action = AClass.Create();
   action->SetOnProgress([this](TZELUnknownObject*) { DoActionProgress(); });
   FActions.Add(std::move(action));
+  FActionNames.push_back(AClass.ClassName);
 }
 
 void TInstallerThread::DoActionProgress() {
@@ -117,7 +119,9 @@ void TInstallerThread::Execute() {
     for (int i = 0; i < count && !Terminated(); ++i) {
       TInstallerAction* action = FActions.GetItem(i);
       SetCurrentAction(action);
+      RunLog(u"Action " + FActionNames[static_cast<size_t>(i)] + u" begins");
       action->Execute();
+      RunLog(u"Action " + FActionNames[static_cast<size_t>(i)] + u" ended");
     }
   } catch (const Exception& E) {
     LogError(E.Message());
@@ -125,5 +129,6 @@ void TInstallerThread::Execute() {
     // Not of the system's own family (memory, a library): still one line, never silence.
     LogError(Utf8ToU16(E.what()));
   }
+  RunLog(Terminated() ? u"Run cancelled" : u"Run ended");
   Installer()->Notify(INSTALLER_EVENT_COMPLETE, Terminated() ? 1 : 0);
 }

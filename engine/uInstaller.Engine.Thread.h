@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "ZEL.Win32.h"
 #include "uInstaller.Engine.Classes.h"
@@ -65,6 +67,7 @@ private:
   void DoActionProgress();
 
   TInstallerActionList FActions;
+  std::vector<std::u16string> FActionNames;  // for the log, by index of FActions
   TInstallerAction* FCurrenAction = nullptr;
   TZELCriticalSection FCurrenActionLock;
 };

@@ -16,6 +16,7 @@
 #include "uInstaller.Engine.Host.h"
 #include "uInstaller.Engine.ProductInfo.h"
 #include "uInstaller.Engine.Resources.h"
+#include "uInstaller.Engine.RunLog.h"
 #include "uInstaller.Engine.Script.h"
 #include "uInstaller.Engine.h"
 #include "uInstaller.Package.h"
@@ -26,13 +27,23 @@ bool IsBlankName(const std::u16string& AName) {
   return AName.find_first_not_of(u' ') == std::u16string::npos;
 }
 
-void WriteDWord(HKEY AKey, const wchar_t* AName, DWORD AValue) {
-  ::RegSetValueExW(AKey, AName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&AValue), sizeof(AValue));
+// "Registry value written: HKLM\<key>\<name> = <value>", or why it was not.
+void LogRegistryValue(const std::u16string& AKeyName, const wchar_t* AName, const std::u16string& AValue,
+                      LSTATUS AResult) {
+  const std::u16string value = u"HKLM\\" + AKeyName + u"\\" + U16(AName);
+  RunLog(AResult == ERROR_SUCCESS ? u"Registry value written: " + value + u" = " + AValue
+                                  : u"Registry value not written: " + value + u": " + SysErrorMessage(AResult));
 }
 
-void WriteText(HKEY AKey, const wchar_t* AName, const std::u16string& AValue) {
-  ::RegSetValueExW(AKey, AName, 0, REG_SZ, reinterpret_cast<const BYTE*>(AValue.c_str()),
-                   static_cast<DWORD>((AValue.size() + 1) * sizeof(char16_t)));
+void WriteDWord(HKEY AKey, const std::u16string& AKeyName, const wchar_t* AName, DWORD AValue) {
+  LogRegistryValue(AKeyName, AName, IntToStr(AValue),
+                   ::RegSetValueExW(AKey, AName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&AValue), sizeof(AValue)));
+}
+
+void WriteText(HKEY AKey, const std::u16string& AKeyName, const wchar_t* AName, const std::u16string& AValue) {
+  LogRegistryValue(AKeyName, AName, AValue,
+                   ::RegSetValueExW(AKey, AName, 0, REG_SZ, reinterpret_cast<const BYTE*>(AValue.c_str()),
+                                    static_cast<DWORD>((AValue.size() + 1) * sizeof(char16_t))));
 }
 
 // A REG_SZ value; anything else reads as empty.
@@ -63,7 +74,10 @@ bool DeleteKeyTree(HKEY ARoot, const std::u16string& AKey) {
       DeleteKeyTree(ARoot, AKey + u'\\' + U16(name));
   }
   key.Reset();
-  return ::RegDeleteKeyW(ARoot, WStr(AKey)) == ERROR_SUCCESS;
+  const LSTATUS result = ::RegDeleteKeyW(ARoot, WStr(AKey));
+  RunLog(result == ERROR_SUCCESS ? u"Registry key removed: HKLM\\" + AKey
+                                 : u"Registry key not removed: HKLM\\" + AKey + u": " + SysErrorMessage(result));
+  return result == ERROR_SUCCESS;
 }
 
 std::u16string LocalDateText() {
@@ -115,21 +129,25 @@ bool TInstallerProgramsRepository::UninstallRegister(const std::u16string& AName
   if (IsBlankName(AName)) return false;
   const std::u16string keyName = UninstallKeyName(AName);
   HKEY raw = nullptr;
-  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, WStr(keyName), 0, KEY_READ | KEY_WRITE, &raw) != ERROR_SUCCESS &&
-      ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, WStr(keyName), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &raw,
-                        nullptr) != ERROR_SUCCESS)
-    return false;
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, WStr(keyName), 0, KEY_READ | KEY_WRITE, &raw) != ERROR_SUCCESS) {
+    const LSTATUS result =
+        ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, WStr(keyName), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &raw, nullptr);
+    if (result != ERROR_SUCCESS) {
+      RunLog(u"Registry key not written: HKLM\\" + keyName + u": " + SysErrorMessage(result));
+      return false;
+    }
+  }
   TZELRegKey key(raw);
-  WriteDWord(key.Get(), L"NoModify", 1);
-  WriteDWord(key.Get(), L"NoRepair", 1);
-  WriteText(key.Get(), L"DisplayIcon", AFileName);
-  WriteText(key.Get(), L"DisplayName", AName);
-  WriteText(key.Get(), L"DisplayVersion", AFullVersion);
-  WriteText(key.Get(), L"InstallDate", LocalDateText());
-  WriteText(key.Get(), L"InstallPath", ExtractFilePath(AFileName));
-  WriteText(key.Get(), L"Publisher", APublisher);
-  WriteText(key.Get(), L"UninstallString", AFileName);
-  WriteText(key.Get(), L"URLInfoAbout", AHomePage);
+  WriteDWord(key.Get(), keyName, L"NoModify", 1);
+  WriteDWord(key.Get(), keyName, L"NoRepair", 1);
+  WriteText(key.Get(), keyName, L"DisplayIcon", AFileName);
+  WriteText(key.Get(), keyName, L"DisplayName", AName);
+  WriteText(key.Get(), keyName, L"DisplayVersion", AFullVersion);
+  WriteText(key.Get(), keyName, L"InstallDate", LocalDateText());
+  WriteText(key.Get(), keyName, L"InstallPath", ExtractFilePath(AFileName));
+  WriteText(key.Get(), keyName, L"Publisher", APublisher);
+  WriteText(key.Get(), keyName, L"UninstallString", AFileName);
+  WriteText(key.Get(), keyName, L"URLInfoAbout", AHomePage);
   return true;
 }
 
@@ -175,11 +193,13 @@ void TInstallerActionExtract::CreateUninstaller(const std::u16string& AFileName,
       AddUninstallEntry(ini, installer.Resources().ExpandPath(file->DestFileName()));
     AddUninstallEntry(ini, AFileName);
     SaveUninstallPackage(ini, ChangeFileExt(AFileName, u".dat"));
+    RunLog(u"File written: " + ChangeFileExt(AFileName, u".dat"));
   }
   if (!::CopyFileW(WStr(HostProgramFileName()), WStr(AFileName), FALSE)) {
     const DWORD code = ::GetLastError();
-    throw EOSError(SysErrorMessage(code), code);
+    throw EOSError(u"Cannot write the uninstaller \"" + AFileName + u"\": " + SysErrorMessage(code), code);
   }
+  RunLog(u"File written: " + AFileName);
   if (!installer.ModePortable()) {
     TInstallerProductInfo& product = installer.ProductInfo();
     TInstallerProgramsRepository::UninstallRegister(product.Name(), AFileName, product.VersionIncludeDate(),

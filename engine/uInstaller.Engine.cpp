@@ -15,6 +15,7 @@
 #include "uInstaller.Engine.Host.h"
 #include "uInstaller.Engine.ProductInfo.h"
 #include "uInstaller.Engine.Resources.h"
+#include "uInstaller.Engine.RunLog.h"
 #include "uInstaller.Engine.Script.h"
 #include "uInstaller.Engine.Thread.h"
 
@@ -33,6 +34,17 @@ struct TSyncRequest {
 // What an installation writes below its folder besides the script's files: the uninstaller
 // and its data, backup archives, the profile of a portable copy.
 constexpr size_t kReservedNameLength = 128;
+
+// The run for the log: "install (automatic, silent)", "uninstall".
+std::u16string DescribeRun(TInstallMode AMode, TInstallModeAttributes AAttributes) {
+  static const std::pair<TInstallModeAttribute, const char16_t*> names[] = {
+      {imaAuto, u"automatic"}, {imaSilent, u"silent"}, {imaPortable, u"portable"},
+      {imaUpdate, u"update"},  {imaRunActions, u"final actions"}};
+  std::u16string attributes;
+  for (const auto& [attribute, name] : names)
+    if (AAttributes & attribute) attributes += (attributes.empty() ? u"" : u", ") + std::u16string(name);
+  return (AMode == imUninstall ? u"uninstall" : u"install") + (attributes.empty() ? u"" : u" (" + attributes + u")");
+}
 
 }  // namespace
 
@@ -53,6 +65,11 @@ TInstaller::TInstaller() {
     FProductInfo = productClass.Create();
     FProductInfo->AfterConstruction();
     FResources = std::make_unique<TInstallerResources>();
+    try {
+      NameRunLogAfterProduct(FProductInfo->Name());
+    } catch (const Exception&) {
+      // No product name: the log is named after the program.
+    }
     FExtractHelper = std::make_unique<TInstallerExtractHelper>();
     CreateHandle();
     DetectMode();
@@ -191,7 +208,10 @@ void TInstaller::ListenerRemove(IInstallerNotify* AListener) {
     }
 }
 
-void TInstaller::LogError(const std::u16string& AText) { FErrorLog->Add(AText); }
+void TInstaller::LogError(const std::u16string& AText) {
+  RunLog(u"Error: " + AText);
+  FErrorLog->Add(AText);
+}
 
 void TInstaller::DetectMode() {
   const std::u16string commandLine = HostCommandLine();
@@ -297,6 +317,7 @@ void TInstaller::Run(bool AWait) {
     FResources->CheckComponents();
   }
   ValidateModeAttributes();
+  RunLog(u"Run begins: " + DescribeRun(FMode, FModeAttributes) + u", destination \"" + FDestPath + u"\"");
   FState = isInstalling;
   FThread = std::make_unique<TInstallerThread>();
   FThread->Start();

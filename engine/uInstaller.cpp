@@ -16,6 +16,7 @@
 #include "uInstaller.Engine.Host.h"
 #include "uInstaller.Engine.ProductInfo.h"
 #include "uInstaller.Engine.Resources.h"
+#include "uInstaller.Engine.RunLog.h"
 #include "uInstaller.Engine.UI.h"
 #include "uInstaller.Engine.h"
 
@@ -178,6 +179,10 @@ TZELKernelHandle StartUninstallerCopy(const std::u16string& AExtraParameters) {
     std::u16string parameters = u"/PATH=\"" + IncludeTrailingBackslash(ExtractFilePath(program)) + u"\"";
     for (const char16_t* name : UninstallSwitches)
       if (FindCmdLineSwitch(HostCommandLine(), name)) parameters += std::u16string(u" /") + name;
+    // The copy writes on in the same log.
+    const std::u16string log = RunLogFileName();
+    if (!log.empty()) parameters += std::u16string(u" /") + RunLogSwitch + u"=\"" + log + u"\"";
+    RunLog(u"The uninstaller continues as \"" + copy + u"\" " + parameters + AExtraParameters);
     return StartThroughTheShell(copy, parameters + AExtraParameters);
   } catch (const Exception& E) {
     // Nothing has been removed: the user must learn that the uninstaller did not run.
@@ -237,6 +242,23 @@ std::u16string UnexpectedFailureMessage() noexcept {
   }
 }
 
+// What an exit code says, for the log.
+std::u16string ExitCodeMeaning(int AExitCode) {
+  switch (AExitCode) {
+    case iecSuccess: return u"success";
+    case iecErrors: return u"the run ended with errors";
+    case iecCancelled: return u"cancelled";
+    case iecStartupFailure: return u"nothing ran";
+    default: return u"unexpected failure";
+  }
+}
+
+// Logs AReport as the error that ends the program and shows it.
+void ReportFailure(const std::u16string& AReport) noexcept {
+  RunLog(u"Error: " + AReport);
+  ShowErrorReportSafely(AReport, u"Setup");
+}
+
 // Destroys the installer (which stops a thread that still runs) after its last listener.
 void ReleaseInstaller(std::unique_ptr<TInstaller>& AInstaller, TRunOutcome& AOutcome) noexcept {
   if (AInstaller) AInstaller->ListenerRemove(&AOutcome);
@@ -263,6 +285,8 @@ int InstallerMain() {
   TRunOutcome outcome;
   THandover handover;
   int exitCode = iecSuccess;
+  StartRunLog(HostCommandLine());
+  RunLog(u"Setup program \"" + HostProgramFileName() + u"\" started with the command line: " + HostCommandLine());
   try {
     handover.Prepare();
     RunInstaller(installer, outcome);
@@ -276,11 +300,11 @@ int InstallerMain() {
     try {
       exitCode = RestartFromTemp();
     } catch (const Exception& E) {
-      ShowErrorReportSafely(E.Message(), u"Setup");
+      ReportFailure(E.Message());
       exitCode = iecStartupFailure;
     }
   } catch (const Exception& E) {
-    ShowErrorReportSafely(E.Message(), u"Setup");
+    ReportFailure(E.Message());
     exitCode = iecStartupFailure;
   } catch (...) {
     // Memory ran out, or something outside the system's own exceptions failed: the process
@@ -288,10 +312,13 @@ int InstallerMain() {
     // installer holds is released first, so that the window has the memory it needs.
     const std::u16string report = UnexpectedFailureMessage();
     ReleaseInstaller(installer, outcome);
-    ShowErrorReportSafely(report, u"Setup");
+    ReportFailure(report);
     exitCode = iecUnexpectedFailure;
   }
   ReleaseInstaller(installer, outcome);
+  RunLog(u"Exit code " + IntToStr(exitCode) + u": " + ExitCodeMeaning(exitCode));
+  // Closed before the hand-over: the waiting uninstaller writes its last line after the copy's.
+  FinishRunLog();
   handover.Finish(exitCode);
   return exitCode;
 }

@@ -22,6 +22,7 @@
 #include "uInstaller.Engine.Host.h"
 #include "uInstaller.Engine.ProductInfo.h"
 #include "uInstaller.Engine.Resources.h"
+#include "uInstaller.Engine.RunLog.h"
 #include "uInstaller.Engine.Script.h"
 #include "uInstaller.Engine.UI.h"
 #include "uInstaller.Engine.h"
@@ -254,8 +255,11 @@ void TInstallerActionShortcuts::CreateShortcut(const std::u16string& AName, cons
       ::SHCreateDirectoryExW(nullptr, WStr(WithoutBackslash(folder)), nullptr) != ERROR_SUCCESS)
     return;
   const std::u16string target = ExpandPath(ATarget);
-  if (FileExists(link) && GetShellLinkTarget(link) == target) return;
-  CreateShellLink(link, target);
+  if (FileExists(link) && GetShellLinkTarget(link) == target) {
+    RunLog(u"Shortcut kept (it leads to \"" + target + u"\" already): " + link);
+    return;
+  }
+  RunLog((CreateShellLink(link, target) ? u"Shortcut written: " : u"Shortcut not written: ") + link + u" -> " + target);
 }
 
 // Partner offer

@@ -34,9 +34,8 @@ std::vector<std::string> LinesOf(const std::string& ABytes) {
 
 class RunLog_ : public testing::Test {
 protected:
-  void SetUp() override { ResetRunLogForTesting(); }
   void TearDown() override {
-    ResetRunLogForTesting();
+    StartRunLog(u"");
     InstallerHost() = TInstallerHost{};
   }
   TTempFolder FFolder;
