@@ -193,6 +193,12 @@ void TInstallerActionConfig::DoExecute() {
   ini.WriteBool(u"System", u"UserMode", !installer.ModePortable());
   ini.WriteString(u"System", u"DefaultLang", Resources().LangID() + u".lng");
   ini.WriteInteger(u"System", u"Version", TInstallerPersistent::ProductInfo().VersionId());
+  // Saved here rather than by the destructor, which could only swallow a failure.
+  ini.SetAutoSave(false);
+  if (ini.UpdateFile())
+    RunLog(u"File written: " + ini.FileName());
+  else
+    LogError(u"Cannot write the player's configuration \"" + ini.FileName() + u"\"");
 }
 
 // Integration
