@@ -25,6 +25,12 @@ TInstaller* GInstaller = nullptr;
 
 constexpr UINT WM_INSTALLER_SYNCHRONIZE = WM_USER + 1;
 
+// An event for the listeners, handed to the main thread.
+struct TNotification {
+  int32_t Event;
+  intptr_t Data;
+};
+
 // A procedure handed to the main thread, and what it raised.
 struct TSyncRequest {
   const std::function<void()>* Proc;
@@ -136,17 +142,16 @@ LRESULT CALLBACK TInstaller::StaticWindowProc(HWND AWnd, UINT AMessage, WPARAM A
 
 LRESULT TInstaller::WindowProc(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
   switch (AMessage) {
-    case WM_USER:
-      DispatchNotification(static_cast<int32_t>(AWParam), static_cast<intptr_t>(ALParam));
+    // Both carry a pointer: acted on only when one of the installer's own threads sent it,
+    // never for a message another program sends to the window.
+    case WM_USER: {
+      if (!IsOwnMessage(ALParam)) return 0;
+      const auto* notification = reinterpret_cast<const TNotification*>(ALParam);
+      DispatchNotification(notification->Event, notification->Data);
       return 0;
-    case WM_COPYDATA: {
-      const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(ALParam);
-      if (!data || reinterpret_cast<HWND>(AWParam) != FHandle.get()) return 0;
-      const std::u16string text(static_cast<const char16_t*>(data->lpData), data->cbData / 2);
-      DispatchNotification(static_cast<int32_t>(data->dwData), reinterpret_cast<intptr_t>(&text));
-      return 1;
     }
     case WM_INSTALLER_SYNCHRONIZE: {
+      if (!IsOwnMessage(ALParam)) return 0;
       auto* request = reinterpret_cast<TSyncRequest*>(ALParam);
       try {
         (*request->Proc)();
@@ -171,17 +176,29 @@ void TInstaller::DispatchNotification(int32_t AEvent, intptr_t AData) {
     if (i < FListeners.size()) FListeners[i]->Notify(AEvent, AData);
 }
 
+void TInstaller::SendOwnMessage(UINT AMessage, const void* APayload) {
+  {
+    std::lock_guard<std::mutex> guard(FOwnMessagesLock);
+    FOwnMessages.push_back(APayload);
+  }
+  ::SendMessageW(FHandle.get(), AMessage, 0, reinterpret_cast<LPARAM>(APayload));
+  std::lock_guard<std::mutex> guard(FOwnMessagesLock);
+  FOwnMessages.erase(std::find(FOwnMessages.begin(), FOwnMessages.end(), APayload));
+}
+
+bool TInstaller::IsOwnMessage(LPARAM APayload) {
+  std::lock_guard<std::mutex> guard(FOwnMessagesLock);
+  return APayload != 0 && std::find(FOwnMessages.begin(), FOwnMessages.end(),
+                                    reinterpret_cast<const void*>(APayload)) != FOwnMessages.end();
+}
+
 void TInstaller::Notify(int32_t AEvent, intptr_t AData) {
-  ::SendMessageW(FHandle.get(), WM_USER, static_cast<WPARAM>(AEvent), static_cast<LPARAM>(AData));
+  const TNotification notification{AEvent, AData};
+  SendOwnMessage(WM_USER, &notification);
 }
 
 void TInstaller::Notify(int32_t AEvent, const std::u16string& AData) {
-  COPYDATASTRUCT data{};
-  data.dwData = static_cast<ULONG_PTR>(AEvent);
-  data.cbData = static_cast<DWORD>(AData.size() * 2);
-  data.lpData = const_cast<char16_t*>(AData.data());
-  ::SendMessageW(FHandle.get(), WM_COPYDATA, reinterpret_cast<WPARAM>(FHandle.get()),
-                 reinterpret_cast<LPARAM>(&data));
+  Notify(AEvent, reinterpret_cast<intptr_t>(&AData));
 }
 
 void TInstaller::Synchronize(const std::function<void()>& AProc) {
@@ -190,7 +207,7 @@ void TInstaller::Synchronize(const std::function<void()>& AProc) {
     return;
   }
   TSyncRequest request{&AProc, nullptr};
-  ::SendMessageW(FHandle.get(), WM_INSTALLER_SYNCHRONIZE, 0, reinterpret_cast<LPARAM>(&request));
+  SendOwnMessage(WM_INSTALLER_SYNCHRONIZE, &request);
   if (request.Failure) std::rethrow_exception(request.Failure);
 }
 

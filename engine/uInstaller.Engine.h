@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,10 @@ private:
   const TProtectedFolders& ProtectedFolders();
   void SetModeAttributesValue(TInstallModeAttributes AValue) noexcept { FModeAttributes = AValue; }
   void DispatchNotification(int32_t AEvent, intptr_t AData);
+  // Sends the window a message whose lParam is APayload, which the window acts on only
+  // while it is in flight (IsOwnMessage).
+  void SendOwnMessage(UINT AMessage, const void* APayload);
+  bool IsOwnMessage(LPARAM APayload);
   LRESULT WindowProc(UINT AMessage, WPARAM AWParam, LPARAM ALParam);
   static LRESULT CALLBACK StaticWindowProc(HWND AWnd, UINT AMessage, WPARAM AWParam, LPARAM ALParam);
   void CreateHandle();
@@ -135,6 +140,8 @@ private:
   TZELWindow FHandle{nullptr, &::DestroyWindow};
   std::vector<IInstallerNotify*> FListeners;
   std::unique_ptr<TZELCriticalSection> FLock;
+  std::mutex FOwnMessagesLock;
+  std::vector<const void*> FOwnMessages;
   TInstallMode FMode = imInstall;
   TInstallModeAttributes FModeAttributes = 0;
   std::unique_ptr<TInstallerProductInfo> FProductInfo;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <exception>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "EngineTestSupport.h"
@@ -278,6 +281,59 @@ TEST_F(Run_, ForeignCopyDataIsIgnored) {
   installer->Notify(INSTALLER_EVENT_STATUS, u"own text");
   ASSERT_EQ(recorder.Events.size(), 1u);
   EXPECT_EQ(recorder.Events[0].Text, "own text");
+  installer->ListenerRemove(&recorder);
+}
+
+// Runs AProc on a thread of its own while this one serves the messages it sends.
+void RunOnOtherThread(const std::function<void()>& AProc) {
+  std::atomic<bool> done{false};
+  std::thread thread([&] {
+    AProc();
+    done = true;
+  });
+  while (!done) {
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_SENDMESSAGE);
+    MSG message;
+    ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+  thread.join();
+}
+
+// Another program can send the window anything: messages that would make it read a
+// pointer or call through one are acted on only when the installer's own threads sent them.
+TEST_F(Run_, ForeignNotificationsAndSynchronisationsAreIgnored) {
+  auto installer = MakeInstaller(u"/AUTO=C:\\Player");
+  TRecorder recorder;
+  installer->ListenerAdd(&recorder);
+  const std::u16string text = u"from elsewhere";
+  // Laid out as the installer's own messages are, with valid pointers: still ignored.
+  struct {
+    int32_t Event;
+    intptr_t Data;
+  } notification{INSTALLER_EVENT_STATUS, reinterpret_cast<intptr_t>(&text)};
+  bool called = false;
+  const std::function<void()> proc = [&] { called = true; };
+  struct {
+    const std::function<void()>* Proc;
+    std::exception_ptr Failure;
+  } request{&proc, nullptr};
+  const HWND window = installer->Handle();
+  RunOnOtherThread([&] {
+    ::SendMessageW(window, WM_USER, INSTALLER_EVENT_STATUS, reinterpret_cast<LPARAM>(&text));
+    ::SendMessageW(window, WM_USER, 0, reinterpret_cast<LPARAM>(&notification));
+    ::SendMessageW(window, WM_USER + 1, 0, reinterpret_cast<LPARAM>(&request));
+  });
+  ::SendMessageW(window, WM_USER, 0, reinterpret_cast<LPARAM>(&notification));
+  ::SendMessageW(window, WM_USER + 1, 0, reinterpret_cast<LPARAM>(&request));
+  EXPECT_TRUE(recorder.Events.empty());
+  EXPECT_FALSE(called);
+  RunOnOtherThread([&] {
+    installer->Notify(INSTALLER_EVENT_STATUS, u"own text");
+    installer->Synchronize(proc);
+  });
+  ASSERT_EQ(recorder.Events.size(), 1u);
+  EXPECT_EQ(recorder.Events[0].Text, "own text");
+  EXPECT_TRUE(called);
   installer->ListenerRemove(&recorder);
 }
 
