@@ -5,6 +5,24 @@
 #include "uInstaller.Engine.Host.h"
 #include "uInstaller.Engine.ProductInfo.h"
 
+namespace {
+
+// Set by the thread's entry for the time its body runs.
+thread_local TZELThread* GCurrentThread = nullptr;
+
+}  // namespace
+
+bool RunCancelled() noexcept {
+  const TZELThread* thread = GCurrentThread;
+  return thread && thread->Terminated();
+}
+
+void CheckRunCancelled() {
+  if (RunCancelled()) throw ERunCancelled();
+}
+
+TZELThread* TZELThread::Current() noexcept { return GCurrentThread; }
+
 TZELThread::TZELThread() {
   FHandle.Reset(::CreateThread(nullptr, 0, &TZELThread::ThreadProc, this, CREATE_SUSPENDED, nullptr));
   if (!FHandle) {
@@ -55,11 +73,13 @@ bool TZELThread::WaitFor(DWORD ATimeOut) {
 
 DWORD WINAPI TZELThread::ThreadProc(void* AParam) noexcept {
   auto* self = static_cast<TZELThread*>(AParam);
+  GCurrentThread = self;
   try {
     self->Execute();
   } catch (...) {
     // Nothing may leave a thread's entry; bodies report their own failures.
   }
+  GCurrentThread = nullptr;
   self->FFinished = true;
   return 0;
 }
@@ -119,6 +139,8 @@ void TInstallerThread::Execute() {
       SetCurrentAction(action);
       action->Execute();
     }
+  } catch (const ERunCancelled&) {
+    // Work stopped short for the cancel: the run ends as cancelled, with no line of its own.
   } catch (const Exception& E) {
     LogError(E.Message());
   } catch (const std::exception& E) {

@@ -177,10 +177,16 @@ void TInstallerActionPrepare::Backup(TZELStringList& AFilesToDelete) {
   auto zip = std::make_unique<TZipBuilder>(archive);
   try {
     for (int i = 0; i < list.Count(); ++i) {
+      CheckRunCancelled();
       zip->AddFile(list.GetItem(i)->DestFileName(), list.GetItem(i)->SourceFileName());
       Step();
     }
     zip->Close();
+  } catch (const ERunCancelled&) {
+    // A backup cut short restores nothing either; nothing has been deleted yet.
+    zip.reset();
+    SafeDeleteFile(archive);
+    throw;
   } catch (const Exception& E) {
     // A half-written archive (a full disk, say) restores nothing and would count as one of
     // the backups kept, pushing out a whole one at the next update.
@@ -214,6 +220,7 @@ void TInstallerActionPrepare::AddOldBackups(TZELStringList& AFilesToDelete) {
 void TInstallerActionPrepare::RunTasks(TZELStringList& AFilesToDelete) {
   SetStatusText(LoadString(u"A5"));
   for (int i = 0; i < FTask->Count(); ++i) {
+    CheckRunCancelled();
     FTask->GetItem(i)->Update(&AFilesToDelete);
     Step();
     Pause(50);

@@ -157,6 +157,8 @@ void TInstallerActionCloseApplications::DoExecute() {
   const DWORD start = ::GetTickCount();
   std::u16string stayed;
   for (;;) {
+    // A cancel ends the wait at the next pass or request: the player is left as it is.
+    CheckRunCancelled();
     ++FPasses;
     stayed.clear();
     for (const wchar_t* name : PlayerWindowClasses) {
@@ -164,6 +166,7 @@ void TInstallerActionCloseApplications::DoExecute() {
            window = ::FindWindowExW(nullptr, window, name, nullptr)) {
         if (stayed.empty()) stayed = DescribeWindow(window, name);
         if (std::find(asked.begin(), asked.end(), window) != asked.end()) continue;
+        CheckRunCancelled();
         asked.push_back(window);
         ++FRequests;
         DWORD_PTR result = 0;

@@ -11,6 +11,7 @@
 #include "ZEL.Utils.FileSystem.h"
 #include "ZEL.Utils.Paths.h"
 #include "ZEL.Win32.h"
+#include "uInstaller.Engine.Classes.h"
 #include "uInstaller.Engine.Destination.h"
 #include "uInstaller.Engine.Helpers.h"
 #include "uInstaller.Package.h"
@@ -96,10 +97,12 @@ TRemovalProtectedTest ProtectedFromRemoval() {
 void CarryOutRemovalPlan(const TRemovalPlan& APlan, const std::function<void()>& AStep) {
   const TResolvedRoots roots = ResolveRoots(APlan);
   for (const std::u16string& file : APlan.Files) {
+    CheckRunCancelled();
     if (StillSafe(roots, file)) SafeDeleteFile(file);
     if (AStep) AStep();
   }
   for (const std::u16string& folder : APlan.Folders) {
+    CheckRunCancelled();
     if (StillSafe(roots, folder)) ::RemoveDirectoryW(WStr(LongPathName(ZELPaths::NormalizePath(folder))));
     if (AStep) AStep();
   }
