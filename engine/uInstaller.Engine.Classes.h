@@ -41,7 +41,23 @@ public:
   static TInstallerScript& Script();
 };
 
+// Raised by work on the worker thread that stops because the run was cancelled. It is not a
+// failure: the worker ends the run as a cancelled one (event 1 with 1, whose delivery adds
+// the cancel line to the error log) and adds no line of its own.
+class ERunCancelled : public Exception {
+public:
+  ERunCancelled() : Exception(u"The run was cancelled") {}
+};
+
+// Whether the run was cancelled: the Terminated flag of the worker thread the caller runs
+// on; false on any other thread. Cheap enough to ask for every file and every buffer.
+bool RunCancelled() noexcept;
+// Raises ERunCancelled when RunCancelled() is true.
+void CheckRunCancelled();
+
 // One step of a run. DoExecute runs on the worker thread; Terminate on the main thread.
+// Long work asks RunCancelled (or calls CheckRunCancelled) between its pieces, so that a
+// cancel is seen within a second.
 class TInstallerAction : public TInstallerPersistent {
 public:
   TInstallerAction() = default;

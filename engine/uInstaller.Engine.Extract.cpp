@@ -15,6 +15,7 @@
 #include "ZEL.Win32.h"
 #include "uInstaller.Engine.Helpers.h"
 #include "uInstaller.Engine.Resources.h"
+#include "uInstaller.Engine.RunLog.h"
 #include "uInstaller.Engine.Script.h"
 #include "uInstaller.Engine.UI.h"
 #include "uInstaller.Engine.h"
@@ -68,14 +69,65 @@ void TInstallerExtractHelper::MakePath(const std::u16string& APath) {
   if (!DirectoryExists(path)) throw Exception(error);
 }
 
+bool CopyInBlocks(TStream& ASource, TStream& ADest, TStopCheck AStop) {
+  ASource.SetPosition(0);
+  int64_t left = ASource.Size();
+  while (left > 0) {
+    if (AStop()) return false;
+    const int64_t block = std::min(left, ExtractBlockSize);
+    ADest.CopyFrom(ASource, block);
+    left -= block;
+  }
+  return true;
+}
+
 void TInstallerExtractHelper::ExtractFile(const TInstallerScriptFile& AFile) {
   TInstallerResources& resources = Installer()->Resources();
   const std::u16string target = resources.ExpandPath(AFile.DestFileName());
+  FTargetFileName = target;
+  FLastOutcome = TExtractOutcome::None;
   MakePath(ExtractFilePath(target));
   std::unique_ptr<TMemoryStream> source = resources.FileStream(AFile.FileName());
-  if (std::unique_ptr<TZELFileStream> file = CreateTargetStream(target, *source)) {
-    source->SetPosition(0);
-    file->CopyFrom(*source, source->Size());
+  // Seen before the destination is opened: a file in place is not truncated for nothing.
+  CheckRunCancelled();
+  std::unique_ptr<TZELFileStream> file = CreateTargetStream(target, *source);
+  if (!file) {
+    // Nothing opened: the same bytes were in place, or the user chose to go on without it.
+    EntryEnded(FFileLockConfirmationResult == mrRetry ? TExtractOutcome::Kept : TExtractOutcome::Skipped);
+    return;
+  }
+  WriteTarget(std::move(file), *source);
+}
+
+void TInstallerExtractHelper::WriteTarget(std::unique_ptr<TZELFileStream> AFile, TStream& ASource) {
+  const auto deleteCutShort = [&] {
+    AFile.reset();  // closed before it is deleted
+    SafeDeleteFile(FTargetFileName);
+    EntryEnded(TExtractOutcome::CutShort);
+  };
+  bool whole = false;
+  try {
+    whole = CopyInBlocks(ASource, *AFile, FStopCheck);
+  } catch (...) {
+    deleteCutShort();
+    throw;
+  }
+  if (!whole) {
+    deleteCutShort();
+    throw ERunCancelled();
+  }
+  AFile.reset();
+  EntryEnded(TExtractOutcome::Written);
+}
+
+void TInstallerExtractHelper::EntryEnded(TExtractOutcome AOutcome) noexcept {
+  FLastOutcome = AOutcome;
+  switch (AOutcome) {
+    case TExtractOutcome::Written: RunLog(u"File written: " + FTargetFileName); break;
+    case TExtractOutcome::Kept: RunLog(u"File kept (identical): " + FTargetFileName); break;
+    case TExtractOutcome::Skipped: RunLog(u"File skipped (in use, the user chose to ignore it): " + FTargetFileName); break;
+    case TExtractOutcome::CutShort: RunLog(u"File cut short and deleted: " + FTargetFileName); break;
+    case TExtractOutcome::None: break;
   }
 }
 
@@ -95,13 +147,16 @@ std::unique_ptr<TZELFileStream> TInstallerExtractHelper::CreateTargetStream(cons
   if (sourceDigest == targetDigest) return nullptr;  // the same file is already in place
 
   const std::u16string backup = ATarget + u".bak";
-  ::MoveFileW(WStr(LongPathName(ATarget)), WStr(LongPathName(backup)));
+  if (::MoveFileW(WStr(LongPathName(ATarget)), WStr(LongPathName(backup))))
+    RunLog(u"File in use, renamed to \"" + backup + u"\": " + ATarget);
   if (NoPromptRun()) return RetryWithoutAsking(ATarget);
   std::unique_ptr<TZELFileStream> file;
   for (;;) {
     file = TryCreate(ATarget);
     if (file) break;
     ConfirmFileLock();
+    // A run cancelled meanwhile leaves the file in place (and its ".bak") as they are.
+    CheckRunCancelled();
     if (FFileLockConfirmationResult != mrRetry) break;
   }
   if (!file && FFileLockConfirmationResult == mrAbort) throw Exception(FormatS(CommonString(u"E1"), ATarget));
@@ -115,6 +170,7 @@ std::unique_ptr<TZELFileStream> TInstallerExtractHelper::RetryWithoutAsking(cons
     if (std::unique_ptr<TZELFileStream> file = TryCreate(ATarget, &why)) return file;
     // Unsigned difference: right across the tick count's wrap-around.
     if (::GetTickCount() - start >= FLockedFileRetryTime) break;
+    CheckRunCancelled();
     ::Sleep(LockedFileRetryInterval);
   }
   FFileLockConfirmationResult = mrAbort;
@@ -144,9 +200,12 @@ void TInstallerActionExtract::DoExecute() {
   const TInstallerWorkList files = GetFileList();
   const int64_t n = static_cast<int64_t>(files.size());
   for (int64_t i = 0; i < n; ++i) {
+    CheckRunCancelled();
     SetProgress(static_cast<int32_t>((i + 1) * 100 / n));
     ExtractFile(*files[static_cast<size_t>(i)]);
   }
+  // A cancelled extraction writes no uninstaller, as a failed one does not.
+  CheckRunCancelled();
   SetStatusText(LoadString(u"A7"));
   CreateUninstaller(Installer()->DestPath() + u"Uninstall.exe", files);
 }

@@ -23,16 +23,42 @@ constexpr uint32_t DefaultLockedFileRetryTime = 30000;
 // The pause between two tries.
 constexpr uint32_t LockedFileRetryInterval = 250;
 
+// A member is written in blocks of this size, so that a cancel is seen within one block
+// even in a member of a gigabyte.
+constexpr int64_t ExtractBlockSize = 1 << 20;
+
+// Asked before each block whether to stop: RunCancelled, unless a test replaces it.
+using TStopCheck = bool (*)() noexcept;
+
+// Copies ASource from its start to ADest in blocks of ExtractBlockSize, asking AStop before
+// each block. False when AStop said stop: ADest then holds only the blocks before it.
+bool CopyInBlocks(TStream& ASource, TStream& ADest, TStopCheck AStop);
+
+// How the writing of one Components entry ended.
+enum class TExtractOutcome : uint8_t {
+  None,       // no entry yet
+  Written,    // the whole file is in place
+  Kept,       // the destination, in use, already holds the same bytes
+  Skipped,    // the destination is in use and the user chose Ignore
+  CutShort,   // stopped by a cancel or a write error; the partial file was deleted
+};
+
 class TInstallerExtractHelper {
 public:
-  // Writes one Components entry to its expanded destination.
+  // Writes one Components entry to its expanded destination. A cancel seen while copying
+  // deletes the partial file and raises ERunCancelled.
   void ExtractFile(const TInstallerScriptFile& AFile);
+  // How the last ExtractFile ended, and its destination.
+  TExtractOutcome LastOutcome() const noexcept { return FLastOutcome; }
+  const std::u16string& LastTarget() const noexcept { return FTargetFileName; }
   // Creates the folder and its missing parents; raises "Common"/"E3" on failure.
   void MakePath(const std::u16string& APath);
   int32_t FileLockConfirmationResult() const noexcept { return FFileLockConfirmationResult; }
   // In ms; tests shorten it.
   uint32_t LockedFileRetryTime() const noexcept { return FLockedFileRetryTime; }
   void SetLockedFileRetryTime(uint32_t AValue) noexcept { FLockedFileRetryTime = AValue; }
+  // Asked before each block of a copy; tests stop a copy at a block of their choice.
+  void SetStopCheck(TStopCheck AValue) noexcept { FStopCheck = AValue; }
 
 private:
   // The destination opened for writing, or nullptr when it is left as it is.
@@ -41,8 +67,16 @@ private:
   // Without a person to ask: tries again until LockedFileRetryTime has passed, then raises
   // "Common"/"E1" with the file and the system's reason.
   std::unique_ptr<TZELFileStream> RetryWithoutAsking(const std::u16string& ATarget);
+  // Copies the member into the file just created for it. A copy cut short (a cancel, a
+  // write error) deletes that file: it was created here, and half a file is nobody's.
+  void WriteTarget(std::unique_ptr<TZELFileStream> AFile, TStream& ASource);
+  // Every entry's end passes through here, once: the place for the run log's line about
+  // the file (written, kept, skipped, or cut short and deleted).
+  void EntryEnded(TExtractOutcome AOutcome) noexcept;
 
   int32_t FFileLockConfirmationResult = 4;
+  TExtractOutcome FLastOutcome = TExtractOutcome::None;
+  TStopCheck FStopCheck = &RunCancelled;
   uint32_t FLockedFileRetryTime = DefaultLockedFileRetryTime;
   std::u16string FTargetFileName;
 };

@@ -2,14 +2,18 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "ZEL.Platform.h"
 #include "ZEL.SysUtils.h"
 #include "ZEL.Utils.Paths.h"
 #include "ZEL.Win32.h"
+#include "uInstaller.Engine.Classes.h"
 #include "uInstaller.Engine.Destination.h"
 #include "uInstaller.Engine.Host.h"
 #include "uInstaller.Engine.Resources.h"
 #include "uInstaller.Engine.RunLog.h"
+#include "uInstaller.Engine.h"
 
 namespace {
 
@@ -28,6 +32,12 @@ bool IsWaitingProgramFile(const std::u16string& AFileName) {
   return !waiting.FileName.empty() &&
          ZELPlatform::SameTextIgnoreCase(ZELPaths::NormalizePath(AFileName), waiting.FileName);
 }
+
+// ExecuteAndWait's waits, in ms: for the input-idle state, after the end, and the slices
+// between two looks at a cancel.
+constexpr DWORD ExecuteIdleWaitTime = 5000;
+constexpr DWORD ExecuteAfterEndPause = 500;
+constexpr DWORD WaitSlice = 100;
 
 bool IsLinkOrMissing(const std::u16string& APath) {
   const DWORD attributes = ::GetFileAttributesW(WStr(LongPathName(APath)));
@@ -89,7 +99,8 @@ void SafeDeleteFile(const std::u16string& AFileName) {
   }
 }
 
-void ExecuteAndWait(const std::u16string& ACommandLine) {
+void ExecuteAndWait(const std::u16string& ACommandLine, uint32_t ATimeOut) {
+  CheckRunCancelled();
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -100,10 +111,39 @@ void ExecuteAndWait(const std::u16string& ACommandLine) {
                        nullptr, nullptr, &startup, &process)) {
     TZELKernelHandle processHandle(process.hProcess);
     TZELKernelHandle threadHandle(process.hThread);
-    const DWORD idle = ::WaitForInputIdle(processHandle.Get(), 5000);
-    if (idle == 0 || idle == WAIT_FAILED) ::WaitForSingleObject(processHandle.Get(), INFINITE);
+    RunLog(u"Program started: " + ACommandLine);
+    const DWORD start = ::GetTickCount();
+    // Unsigned differences: right across the tick count's wrap-around.
+    const auto elapsed = [start] { return ::GetTickCount() - start; };
+    DWORD idle = WAIT_TIMEOUT;
+    while (idle == WAIT_TIMEOUT && elapsed() < ExecuteIdleWaitTime) {
+      CheckRunCancelled();
+      idle = ::WaitForInputIdle(processHandle.Get(), std::min<DWORD>(WaitSlice, ExecuteIdleWaitTime - elapsed()));
+    }
+    if (idle == 0 || idle == WAIT_FAILED) {
+      for (;;) {
+        CheckRunCancelled();
+        if (elapsed() >= ATimeOut) {
+          LogError(u"The program " + ACommandLine + u" did not end within " + IntToStr(ATimeOut / 1000) +
+                   u" s; the setup went on without it");
+          break;
+        }
+        if (::WaitForSingleObject(processHandle.Get(), std::min<DWORD>(WaitSlice, ATimeOut - elapsed())) !=
+            WAIT_TIMEOUT)
+          break;
+      }
+    }
+    DWORD exitCode = STILL_ACTIVE;
+    ::GetExitCodeProcess(processHandle.Get(), &exitCode);
+    RunLog(exitCode == STILL_ACTIVE ? u"Program left running: " + ACommandLine
+                                    : u"Program ended with exit code " + IntToStr(exitCode) + u": " + ACommandLine);
+  } else {
+    RunLog(u"Program not started: " + ACommandLine + u": " + SysErrorMessage(::GetLastError()));
   }
-  ::Sleep(500);
+  for (uint32_t waited = 0; waited < ExecuteAfterEndPause; waited += WaitSlice) {
+    CheckRunCancelled();
+    ::Sleep(WaitSlice);
+  }
 }
 
 void SetWaitingProgramFile(const std::u16string& AFileName) {

@@ -26,9 +26,16 @@ bool WaitingProgramFileDeletionRequested();
 bool DeleteWaitingProgramFile(uint32_t ATimeOut);
 // Schedules the file for deletion at the next restart; the outcome is ignored.
 void DeleteFileOnRestart(const std::u16string& AFileName);
+// How long ExecuteAndWait waits for a program's end before the run goes on without it.
+constexpr uint32_t DefaultExecuteWaitTime = 120000;
+
 // Starts the command line hidden and waits for the process's end (after its input-idle
-// state, at most 5 s for that), then 500 ms more. A failure to start is not reported.
-void ExecuteAndWait(const std::u16string& ACommandLine);
+// state, at most 5 s for that), then 500 ms more. A failure to start is not reported. A
+// program that has not ended ATimeOut ms after its start is left running, and the run goes
+// on with an error line naming it and the time. On the worker thread the waits are in
+// slices: once the run is cancelled nothing is started, and a wait under way is given up
+// with ERunCancelled.
+void ExecuteAndWait(const std::u16string& ACommandLine, uint32_t ATimeOut = DefaultExecuteWaitTime);
 // True when the folder exists.
 bool DirectoryExists(const std::u16string& APath);
 bool FileExists(const std::u16string& AFileName);

@@ -6,6 +6,24 @@
 #include "uInstaller.Engine.ProductInfo.h"
 #include "uInstaller.Engine.RunLog.h"
 
+namespace {
+
+// Set by the thread's entry for the time its body runs.
+thread_local TZELThread* GCurrentThread = nullptr;
+
+}  // namespace
+
+bool RunCancelled() noexcept {
+  const TZELThread* thread = GCurrentThread;
+  return thread && thread->Terminated();
+}
+
+void CheckRunCancelled() {
+  if (RunCancelled()) throw ERunCancelled();
+}
+
+TZELThread* TZELThread::Current() noexcept { return GCurrentThread; }
+
 TZELThread::TZELThread() {
   FHandle.Reset(::CreateThread(nullptr, 0, &TZELThread::ThreadProc, this, CREATE_SUSPENDED, nullptr));
   if (!FHandle) {
@@ -56,11 +74,13 @@ bool TZELThread::WaitFor(DWORD ATimeOut) {
 
 DWORD WINAPI TZELThread::ThreadProc(void* AParam) noexcept {
   auto* self = static_cast<TZELThread*>(AParam);
+  GCurrentThread = self;
   try {
     self->Execute();
   } catch (...) {
     // Nothing may leave a thread's entry; bodies report their own failures.
   }
+  GCurrentThread = nullptr;
   self->FFinished = true;
   return 0;
 }
@@ -123,6 +143,8 @@ void TInstallerThread::Execute() {
       action->Execute();
       RunLog(u"Action " + FActionNames[static_cast<size_t>(i)] + u" ended");
     }
+  } catch (const ERunCancelled&) {
+    // Work stopped short for the cancel: the run ends as cancelled, with no line of its own.
   } catch (const Exception& E) {
     LogError(E.Message());
   } catch (const std::exception& E) {

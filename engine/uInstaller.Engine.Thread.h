@@ -31,6 +31,8 @@ public:
   // the main thread's windows are served while waiting.
   bool WaitFor(DWORD ATimeOut = INFINITE_WAIT);
   bool Finished() const noexcept { return FFinished.load(); }
+  // The TZELThread whose body runs on the calling thread, or nullptr on any other thread.
+  static TZELThread* Current() noexcept;
 
 protected:
   // The thread body. An exception that leaves it is swallowed at the thread's entry.

@@ -341,7 +341,11 @@ void TInstaller::Run(bool AWait) {
   if (AWait) FThread->WaitFor(TZELThread::INFINITE_WAIT);
 }
 
-void TInstaller::Cancel() {
+void TInstaller::Cancel(bool AWait) {
+  if (!AWait) {
+    if (FThread) FThread->Terminate();
+    return;
+  }
   std::unique_ptr<TZELThread> thread = std::move(FThread);
   thread.reset();
 }

@@ -103,7 +103,11 @@ public:
 
   // The one run of the process; with AWait, returns when it has ended.
   void Run(bool AWait);
-  void Cancel();
+  // Stops a running worker: its current action stops at its next check (within a second),
+  // no further action starts, and event 1 with 1 ends the run. With AWait, returns when the
+  // worker has ended and releases it; without, returns at once, so that the caller's
+  // window keeps painting and answering while the run winds down.
+  void Cancel(bool AWait = true);
   void CreatePages(TInstallerPageList& AList);
   void ListenerAdd(IInstallerNotify* AListener);
   void ListenerRemove(IInstallerNotify* AListener);

@@ -16,6 +16,7 @@
 #include "uInstaller.Engine.Helpers.h"
 #include "uInstaller.Engine.ProductInfo.h"
 #include "uInstaller.Engine.Resources.h"
+#include "uInstaller.Engine.RunLog.h"
 #include "uInstaller.Engine.Script.h"
 #include "uInstaller.Engine.h"
 #include "uInstaller.Product.ORVU.Actions.h"
@@ -177,10 +178,18 @@ void TInstallerActionPrepare::Backup(TZELStringList& AFilesToDelete) {
   auto zip = std::make_unique<TZipBuilder>(archive);
   try {
     for (int i = 0; i < list.Count(); ++i) {
+      CheckRunCancelled();
       zip->AddFile(list.GetItem(i)->DestFileName(), list.GetItem(i)->SourceFileName());
+      RunLog(u"File backed up: " + list.GetItem(i)->SourceFileName() + u" -> " + list.GetItem(i)->DestFileName());
       Step();
     }
     zip->Close();
+    RunLog(u"File written: " + archive);
+  } catch (const ERunCancelled&) {
+    // A backup cut short restores nothing either; nothing has been deleted yet.
+    zip.reset();
+    SafeDeleteFile(archive);
+    throw;
   } catch (const Exception& E) {
     // A half-written archive (a full disk, say) restores nothing and would count as one of
     // the backups kept, pushing out a whole one at the next update.
@@ -214,6 +223,7 @@ void TInstallerActionPrepare::AddOldBackups(TZELStringList& AFilesToDelete) {
 void TInstallerActionPrepare::RunTasks(TZELStringList& AFilesToDelete) {
   SetStatusText(LoadString(u"A5"));
   for (int i = 0; i < FTask->Count(); ++i) {
+    CheckRunCancelled();
     FTask->GetItem(i)->Update(&AFilesToDelete);
     Step();
     Pause(50);

@@ -45,6 +45,7 @@ void TInstallerActionUninstallIntegration::DoExecute() {
   SetStatusText(LoadString(u"A9"));
   const int count = FTask->Count();
   for (int i = 0; i < count; ++i) {
+    CheckRunCancelled();
     FTask->GetItem(i)->Update(nullptr);
     SetProgress(::MulDiv(100, i + 1, count));
   }

@@ -50,10 +50,16 @@ bool CopyTree(const std::u16string& ASource, const std::u16string& ATarget) {
     if (entry.IsSystem() || entry.IsLink()) continue;
     if (::SHCreateDirectoryExW(nullptr, WStr(ATarget), nullptr) != ERROR_SUCCESS && !DirectoryExists(ATarget))
       return false;
-    const bool copied = entry.IsFolder()
-                            ? CopyTree(ASource + entry.Name + u"\\", ATarget + entry.Name + u"\\")
-                            : ::CopyFileW(WStr(Long(ASource + entry.Name)), WStr(Long(ATarget + entry.Name)), FALSE) != 0;
-    if (!copied) return false;
+    if (entry.IsFolder()) {
+      if (!CopyTree(ASource + entry.Name + u"\\", ATarget + entry.Name + u"\\")) return false;
+      continue;
+    }
+    const std::u16string from = ASource + entry.Name, to = ATarget + entry.Name;
+    if (!::CopyFileW(WStr(Long(from)), WStr(Long(to)), FALSE)) {
+      RunLog(u"File not copied: " + from + u" -> " + to + u": " + SysErrorMessage(::GetLastError()));
+      return false;
+    }
+    RunLog(u"File copied: " + from + u" -> " + to);
   }
   return true;
 }
@@ -158,6 +164,8 @@ void TInstallerActionCloseApplications::DoExecute() {
   const DWORD start = ::GetTickCount();
   std::u16string stayed;
   for (;;) {
+    // A cancel ends the wait at the next pass or request: the player is left as it is.
+    CheckRunCancelled();
     ++FPasses;
     stayed.clear();
     for (const wchar_t* name : PlayerWindowClasses) {
@@ -165,6 +173,7 @@ void TInstallerActionCloseApplications::DoExecute() {
            window = ::FindWindowExW(nullptr, window, name, nullptr)) {
         if (stayed.empty()) stayed = DescribeWindow(window, name);
         if (std::find(asked.begin(), asked.end(), window) != asked.end()) continue;
+        CheckRunCancelled();
         asked.push_back(window);
         ++FRequests;
         DWORD_PTR result = 0;

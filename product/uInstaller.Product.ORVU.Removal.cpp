@@ -11,8 +11,10 @@
 #include "ZEL.Utils.FileSystem.h"
 #include "ZEL.Utils.Paths.h"
 #include "ZEL.Win32.h"
+#include "uInstaller.Engine.Classes.h"
 #include "uInstaller.Engine.Destination.h"
 #include "uInstaller.Engine.Helpers.h"
+#include "uInstaller.Engine.RunLog.h"
 #include "uInstaller.Package.h"
 
 namespace {
@@ -96,11 +98,22 @@ TRemovalProtectedTest ProtectedFromRemoval() {
 void CarryOutRemovalPlan(const TRemovalPlan& APlan, const std::function<void()>& AStep) {
   const TResolvedRoots roots = ResolveRoots(APlan);
   for (const std::u16string& file : APlan.Files) {
-    if (StillSafe(roots, file)) SafeDeleteFile(file);
+    CheckRunCancelled();
+    if (StillSafe(roots, file))
+      SafeDeleteFile(file);
+    else
+      RunLog(u"File left (a link on its way, or it leads out of its folder): " + file);
     if (AStep) AStep();
   }
   for (const std::u16string& folder : APlan.Folders) {
-    if (StillSafe(roots, folder)) ::RemoveDirectoryW(WStr(LongPathName(ZELPaths::NormalizePath(folder))));
+    CheckRunCancelled();
+    // RemoveDirectoryW removes only an empty folder: one that holds something of the user's stays.
+    if (!StillSafe(roots, folder))
+      RunLog(u"Folder left (a link on its way, or it leads out of its folder): " + folder);
+    else if (::RemoveDirectoryW(WStr(LongPathName(ZELPaths::NormalizePath(folder)))))
+      RunLog(u"Folder removed: " + folder);
+    else if (PathAttributes(folder) != INVALID_FILE_ATTRIBUTES)
+      RunLog(u"Folder left: " + folder + u": " + SysErrorMessage(::GetLastError()));
     if (AStep) AStep();
   }
 }

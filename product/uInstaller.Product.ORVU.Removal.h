@@ -27,5 +27,6 @@ TRemovalProtectedTest ProtectedFromRemoval();
 
 // Deletes the plan's files (SafeDeleteFile) and then removes its folders that are empty. A
 // path that has become a link, or leads through one, since the snapshot is left alone.
-// AStep runs after each file and each folder.
+// AStep runs after each file and each folder. A cancelled run stops before the next file
+// or folder with ERunCancelled: each file is deleted whole or not at all.
 void CarryOutRemovalPlan(const TRemovalPlan& APlan, const std::function<void()>& AStep = nullptr);

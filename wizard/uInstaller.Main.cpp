@@ -225,9 +225,18 @@ void TInstallerForm::bBackClick() {
 bool TInstallerForm::FormCloseQuery() {
   TInstaller& installer = *Installer();
   if (installer.State() == isComplete) return true;
+  if (FCancelling) return false;  // asked already; the window closes when the run has ended
   if (!ConfirmClose || !ConfirmClose(CommonString(u"QM"), Caption())) return false;
-  installer.Cancel();
-  return true;
+  // No run yet, or it ended while the question was open: nothing to wait for.
+  if (installer.State() != isInstalling) {
+    installer.Cancel();
+    return true;
+  }
+  // The worker winds down while this thread goes on serving the window; the end of the
+  // run (event 1) closes it.
+  FCancelling = true;
+  installer.Cancel(false);
+  return false;
 }
 
 void TInstallerForm::CloseWizard() {
@@ -247,10 +256,12 @@ void TInstallerForm::Notify(int32_t AEvent, intptr_t /*AData*/) {
   switch (AEvent) {
     case INSTALLER_EVENT_COMPLETE: {
       TInstaller& installer = *Installer();
-      if ((installer.ModeAttributes() & imaAuto) && installer.ErrorLog().Count() == 0)
+      if ((installer.ModeAttributes() & imaAuto) && installer.ErrorLog().Count() == 0) {
         CloseNow();
-      else
+      } else {
         bNextClick();
+        if (FCancelling) CloseNow();
+      }
       break;
     }
     case INSTALLER_EVENT_NAVIGATION:

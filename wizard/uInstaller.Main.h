@@ -36,7 +36,9 @@ class TInstallerForm : public TZELForm, public IInstallerNotify {
   void SetPage(TInstallerCustomPage* APage);
   void UpdateButtons();
   void LoadCaptions();
-  // Whether the window may close now; asks the user while the run is not complete.
+  // Whether the window may close now; asks the user while the run is not complete. A
+  // running run that the user leaves is cancelled without waiting: the window stays,
+  // painting and answering, until the run has wound down, and then closes.
   bool FormCloseQuery();
   // Closes the window when FormCloseQuery allows it.
   void CloseWizard();
@@ -76,6 +78,8 @@ class TInstallerForm : public TZELForm, public IInstallerNotify {
   std::unique_ptr<TInstallerFormViewInfo> FViewInfo;
   bool FListening = false;
   bool FClosed = false;
+  // The user has left a running run: the window closes when the run has ended.
+  bool FCancelling = false;
 };
 
 // Whether a page covers the window's header and strip.

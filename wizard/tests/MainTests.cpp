@@ -2,6 +2,7 @@
 // whole install sequence, the engine's events, the step strip and the close question.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <vector>
 
 #include "WizardTestSupport.h"
@@ -158,16 +159,52 @@ TEST_F(MainWindowTest, CloseAsksUntilTheRunIsComplete) {
   EXPECT_FALSE(::IsWindowVisible(form.Handle()));
 }
 
-TEST_F(MainWindowTest, CloseDuringTheRunCancelsIt) {
+std::atomic<bool> GLetGo{false};
+
+// Works until the run is cancelled, then takes up to three seconds to wind down (as a copy
+// finishing its block or a program given up would), unless the test lets it go sooner.
+class TSlowToStopAction : public TInstallerAction {
+ protected:
+  void DoExecute() override {
+    while (!RunCancelled()) ::Sleep(5);
+    for (int i = 0; i < 300 && !GLetGo; ++i) ::Sleep(10);
+  }
+};
+
+// Closing during the run cancels it without blocking the window: while the run winds down
+// the window paints and answers (a second close is not asked again), and it closes when
+// the run has ended as a cancelled one.
+TEST_F(MainWindowTest, CloseDuringTheRunCancelsItAndTheWindowAnswersMeanwhile) {
+  GLetGo = false;
+  TestProductState().Actions = {ActionClassOf<TSlowToStopAction>(u"TSlowToStopAction")};
   UseInstallSequence();
   auto installer = MakeWizardInstaller();
   TInstallerForm form;
-  form.ConfirmClose = [](const std::u16string&, const std::u16string&) { return true; };
+  int asked = 0;
+  form.ConfirmClose = [&](const std::u16string&, const std::u16string&) {
+    ++asked;
+    return true;
+  };
   form.SetPage(form.Pages().GetItem(4));  // the progress page starts the run
-  EXPECT_NE(installer->State(), isPreparing);
-  form.CloseWizard();
-  EXPECT_TRUE(form.Closed());
-  EXPECT_EQ(installer->Thread(), nullptr);
+  ASSERT_EQ(installer->State(), isInstalling);
+  ::SendMessageW(form.Handle(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(installer->State(), isInstalling);  // still winding down ...
+  EXPECT_FALSE(form.Closed());
+  ::InvalidateRect(form.Handle(), nullptr, FALSE);  // ... and the window paints meanwhile
+  ::UpdateWindow(form.Handle());
+  RECT dirty;
+  EXPECT_FALSE(::GetUpdateRect(form.Handle(), &dirty, FALSE));
+  ::SendMessageW(form.Handle(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(form.Closed());
+
+  GLetGo = true;
+  ASSERT_TRUE(PumpUntil([&] { return form.Closed(); }));
+  EXPECT_FALSE(::IsWindowVisible(form.Handle()));
+  EXPECT_EQ(installer->State(), isComplete);
+  EXPECT_EQ(U8(installer->ErrorLog().Text()), "Cancelled by the user\r\n");
+  EXPECT_EQ(asked, 1);
 }
 
 TEST_F(MainWindowTest, AutomaticRunClosesByItselfWhenClean) {
