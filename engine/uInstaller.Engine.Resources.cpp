@@ -10,6 +10,7 @@
 #include "ZEL.Win32.h"
 #include "uInstaller.Engine.Host.h"
 #include "uInstaller.Engine.ProductInfo.h"
+#include "uInstaller.Engine.RunLog.h"
 #include "uInstaller.Engine.Script.h"
 #include "uInstaller.Engine.UI.h"
 #include "uInstaller.Engine.h"
@@ -37,6 +38,21 @@ std::u16string SpecialFolder(int ACsidl) {
   wchar_t buffer[MAX_PATH + 1] = {};
   if (!::SHGetSpecialFolderPathW(nullptr, buffer, ACsidl, FALSE) || !buffer[0]) return HostTempPath();
   return IncludeTrailingBackslash(U16(buffer));
+}
+
+// The log of a run asked for without a file is named after the product, which the setup
+// data's script names: known even when the product package turns out to be damaged.
+void NameRunLogAfterSetupData(TORVUPackageReader& ASetupPackage) noexcept {
+  if (!RunLogActive()) return;
+  try {
+    std::unique_ptr<TMemoryStream> stream;
+    if (!ASetupPackage.ExtractFile(u"Install.xml", stream)) return;
+    TInstallerScript script;
+    script.LoadFromXML(*stream);
+    NameRunLogAfterProduct(script.GetSetting(u"ProductName"));
+  } catch (...) {
+    // No name: the log is named after the program.
+  }
 }
 
 }  // namespace
@@ -76,6 +92,7 @@ TInstallerResources::TInstallerResources()
       FLanguages(std::make_unique<TZELStringList>()),
       FScript(std::make_unique<TInstallerScript>()) {
   FPackageSetup = OpenSetupPackage();
+  NameRunLogAfterSetupData(*FPackageSetup);
   FPackageProduct = std::make_unique<TORVUPackageReader>(ChangeFileExt(HostProgramFileName(), u".dat"));
   std::unique_ptr<TMemoryStream> script = FileStream(u"Install.xml");
   FScript->LoadFromXML(*script);

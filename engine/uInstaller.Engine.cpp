@@ -71,11 +71,6 @@ TInstaller::TInstaller() {
     FProductInfo = productClass.Create();
     FProductInfo->AfterConstruction();
     FResources = std::make_unique<TInstallerResources>();
-    try {
-      NameRunLogAfterProduct(FProductInfo->Name());
-    } catch (const Exception&) {
-      // No product name: the log is named after the program.
-    }
     FExtractHelper = std::make_unique<TInstallerExtractHelper>();
     CreateHandle();
     DetectMode();

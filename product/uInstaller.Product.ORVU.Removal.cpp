@@ -101,19 +101,22 @@ void CarryOutRemovalPlan(const TRemovalPlan& APlan, const std::function<void()>&
     CheckRunCancelled();
     if (StillSafe(roots, file))
       SafeDeleteFile(file);
-    else
+    else if (PathAttributes(file) != INVALID_FILE_ATTRIBUTES)
       RunLog(u"File left (a link on its way, or it leads out of its folder): " + file);
     if (AStep) AStep();
   }
   for (const std::u16string& folder : APlan.Folders) {
     CheckRunCancelled();
     // RemoveDirectoryW removes only an empty folder: one that holds something of the user's stays.
-    if (!StillSafe(roots, folder))
+    if (PathAttributes(folder) == INVALID_FILE_ATTRIBUTES) {
+      // Gone already (or never there): nothing to say.
+    } else if (!StillSafe(roots, folder)) {
       RunLog(u"Folder left (a link on its way, or it leads out of its folder): " + folder);
-    else if (::RemoveDirectoryW(WStr(LongPathName(ZELPaths::NormalizePath(folder)))))
+    } else if (::RemoveDirectoryW(WStr(LongPathName(ZELPaths::NormalizePath(folder))))) {
       RunLog(u"Folder removed: " + folder);
-    else if (PathAttributes(folder) != INVALID_FILE_ATTRIBUTES)
+    } else {
       RunLog(u"Folder left: " + folder + u": " + SysErrorMessage(::GetLastError()));
+    }
     if (AStep) AStep();
   }
 }

@@ -69,11 +69,12 @@ log_lines() {
 log_processes() { sed -E -n 's/^[^[]*\[([0-9]+)\] .*/\1/p' "$1" | awk '!seen[$0]++'; }
 # check_log DESCRIPTION LOG-FILE LINE: the log holds the line.
 check_log() {
-  if log_lines "$2" | grep -Fxq -- "$3"; then ok "$1"; else fail "$1: no line '$3' in $2"; fi
+  # grep reads to the end: with pipefail, one that stops at the first match fails the pipe.
+  if log_lines "$2" | grep -Fx -- "$3" >/dev/null; then ok "$1"; else fail "$1: no line '$3' in $2"; fi
 }
 # check_log_part DESCRIPTION LOG-FILE TEXT: a line of the log holds the text.
 check_log_part() {
-  if log_lines "$2" | grep -Fq -- "$3"; then ok "$1"; else fail "$1: no line with '$3' in $2"; fi
+  if log_lines "$2" | grep -F -- "$3" >/dev/null; then ok "$1"; else fail "$1: no line with '$3' in $2"; fi
 }
 # The log of the newest run started with /LOG alone, in the temporary folder.
 newest_temp_log() { ls -t "$WINEPREFIX"/drive_c/users/*/Temp/*.log 2>/dev/null | head -1; }
@@ -85,7 +86,8 @@ newest_temp_log() { ls -t "$WINEPREFIX"/drive_c/users/*/Temp/*.log 2>/dev/null |
 check_install_log() {
   local log=$1 marker=$2
   local landed logged
-  landed=$(find "$WINEPREFIX/drive_c" -newer "$marker" -type f ! -path "$log" | while read -r f; do cpath "$f"; echo; done | sort)
+  # -cnewer: a copied file (the uninstaller) keeps its source's time of change.
+  landed=$(find "$WINEPREFIX/drive_c" -cnewer "$marker" -type f ! -path "$log" | while read -r f; do cpath "$f"; echo; done | sort)
   logged=$(log_lines "$log" | sed -n -E -e 's/^File (written|kept \(identical\)): //p' -e 's/^Shortcut written: (.*) -> .*/\1/p' | sort -u)
   if [ "$landed" = "$logged" ]; then
     ok "every file that landed is in the log, and only those ($(wc -l <<<"$landed") files)"
@@ -182,6 +184,27 @@ wine taskkill /f /im ORVU.exe >/dev/null 2>&1
 wait "$player" 2>/dev/null
 
 echo
+echo "== read-only destination"
+if [ "$(id -u)" != 0 ]; then
+  echo "skipped: mounting a read-only drive needs root"
+else
+  # As drive X: (an unquoted value ends at a "-", which the work folder's path may hold).
+  mkdir -p "$work/ro"
+  if mount -t tmpfs -o size=1m,ro tmpfs "$work/ro"; then
+    mounted="$work/ro"
+    ln -s "$work/ro" "$WINEPREFIX/dosdevices/x:"
+    run "$media/setup.exe" '/AUTO=X:\ORVU' /SILENT /NOPROMPT '/LOG=C:\readonly.log'
+    check "read-only destination: exit code" "$rc" 1
+    check_contains "the report names the folder" "$err" 'X:\ORVU'
+    check_log_part "the log names the folder" "$WINEPREFIX/drive_c/readonly.log" 'X:\ORVU'
+    rm -f "$WINEPREFIX/dosdevices/x:"
+    umount "$work/ro" && mounted=""
+  else
+    fail "cannot mount a read-only drive"
+  fi
+fi
+
+echo
 echo "== update with a file in use"
 held="$dest/Readme.txt"
 printf 'CHANGED BY THE USER' > "$held"
@@ -216,29 +239,11 @@ check_log_part "the log says so" "$temp_log" "Package was corrupted"
 check "the log's last line" "$(log_lines "$temp_log" | tail -1)" "Exit code 3: nothing ran"
 
 echo
-echo "== read-only destination"
-if [ "$(id -u)" != 0 ]; then
-  echo "skipped: mounting a read-only drive needs root"
-else
-  # As drive X: (an unquoted value ends at a "-", which the work folder's path may hold).
-  mkdir -p "$work/ro"
-  if mount -t tmpfs -o size=1m,ro tmpfs "$work/ro"; then
-    mounted="$work/ro"
-    ln -s "$work/ro" "$WINEPREFIX/dosdevices/x:"
-    run "$media/setup.exe" '/AUTO=X:\ORVU' /SILENT /NOPROMPT '/LOG=C:\read-only.log'
-    check "read-only destination: exit code" "$rc" 1
-    check_contains "the report names the folder" "$err" 'X:\ORVU'
-    check_log_part "the log names the folder" "$WINEPREFIX/drive_c/read-only.log" 'X:\ORVU'
-    rm -f "$WINEPREFIX/dosdevices/x:"
-    umount "$work/ro" && mounted=""
-  else
-    fail "cannot mount a read-only drive"
-  fi
-fi
-
-echo
 echo "== the uninstaller waits for the removal, and writes on in the install's log"
-shortcuts=$(log_lines "$deploy_log" | sed -n 's/^Shortcut written: \(.*\) -> .*/\1/p')
+# The update before put the shortcuts back (a run into another folder takes them away).
+shortcuts=$(find "$WINEPREFIX/drive_c/users/Public/Desktop" "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu" \
+  -name '*.lnk' | while read -r f; do cpath "$f"; echo; done)
+[ -n "$shortcuts" ] || fail "no shortcuts before the uninstall"
 before=$(find "$dest" -type f | while read -r f; do cpath "$f"; echo; done)
 run "$dest/Uninstall.exe" /SILENT /NOPROMPT /REMOVEBACKUPS /REMOVECONTENT '/LOG=C:\Deploy Logs\orvu setup.log'
 check "uninstall: exit code" "$rc" 0
