@@ -106,7 +106,8 @@ using TInstallerUpdateTaskList = TZELObjectList<TInstallerUpdateTask>;
 // its changes asks once), each request waiting at most CloseApplicationsSendTimeout ms for
 // an answer; then it waits, in passes of 100 ms, until none is left or WaitTime has passed.
 // Then the run goes on, and files still in use are dealt with by the later steps; a run
-// that may not ask (/SILENT /NOPROMPT) ends instead, naming the window that stayed.
+// that may not ask (/SILENT /NOPROMPT) ends instead, naming the window that stayed. A
+// cancel ends the wait at the next pass.
 constexpr uint32_t CloseApplicationsSendTimeout = 5000;
 constexpr uint32_t DefaultCloseApplicationsWaitTime = 30000;
 
