@@ -9,6 +9,7 @@
 #include "ZEL.Classes.StringList.h"
 #include "ZEL.FileFormats.INI.h"
 #include "ZEL.Utils.Paths.h"
+#include "ZEL.Utils.WindowsVersion.h"
 #include "ZEL.Win32.h"
 #include "uInstaller.Engine.CommandLine.h"
 #include "uInstaller.Engine.Extract.h"
@@ -337,6 +338,7 @@ void TInstaller::Run(bool AWait) {
 }
 
 void TInstaller::Cancel(bool AWait) {
+  if (FThread) RunLog(u"Cancel requested");
   if (!AWait) {
     if (FThread) FThread->Terminate();
     return;
@@ -360,18 +362,12 @@ void TInstaller::ExecuteFinalActions() {
   if (FErrorLog->Count() != 0 || FMode != imInstall) return;
   const TInstallModeAttributes all = imaAuto | imaUpdate | imaRunActions;
   const bool byDefault = (FModeAttributes & all) == all;
-  OSVERSIONINFOW version{};
-  version.dwOSVersionInfoSize = sizeof(version);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  ::GetVersionExW(&version);
-#pragma GCC diagnostic pop
   TInstallerScriptGroup& actions = FResources->Script().Actions();
   for (int i = 0; i < actions.FilesCount(); ++i) {
     const TInstallerScriptFile& file = *actions.GetFile(i);
     if (!FConfig->ReadBool(u"Actions", file.DestFileName(), byDefault)) continue;
     const std::u16string command = FResources->ExpandPath(file.DestFileName());
-    if (version.dwMajorVersion >= 6)
+    if (IsWindowsVersionOrLater(6, 0))
       ::ShellExecuteW(nullptr, L"open", L"explorer.exe", WStr(u"\"" + command + u"\""), nullptr, SW_SHOWNORMAL);
     else
       ::ShellExecuteW(nullptr, L"open", WStr(command), nullptr, nullptr, SW_SHOWNORMAL);

@@ -1,5 +1,4 @@
-// Shell services of the product layer: special folders, shell links and the true
-// Windows version.
+// Shell services of the product layer: special folders and shell links.
 #pragma once
 
 #include <string>
@@ -11,6 +10,3 @@ std::u16string GetSpecialFolderPath(int ACsidl);
 bool CreateShellLink(const std::u16string& ALinkFileName, const std::u16string& ATarget);
 // The target path of a link file, empty on any failure.
 std::u16string GetShellLinkTarget(const std::u16string& ALinkFileName);
-// True on Windows AMajor.AMinor or later, as the network management interface reports it
-// (the run-time's report when that fails); read once per process.
-bool IsWindowsVersionOrLater(unsigned AMajor, unsigned AMinor);

@@ -16,6 +16,7 @@
 #include "ZEL.Utils.FileSystem.h"
 #include "ZEL.Utils.Paths.h"
 #include "ZEL.Utils.Shell.h"
+#include "ZEL.Utils.WindowsVersion.h"
 #include "ZEL.Utils.UserAccounts.h"
 #include "ZEL.Win32.h"
 #include "uInstaller.Engine.Helpers.h"

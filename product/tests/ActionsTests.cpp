@@ -9,6 +9,7 @@
 #include "ProductTestSupport.h"
 #include "ZEL.FileFormats.INI.h"
 #include "ZEL.Utils.Shell.h"
+#include "ZEL.Utils.WindowsVersion.h"
 #include "ZEL.Utils.UserAccounts.h"
 #include "ZEL.Win32.h"
 #include "ZipReader.h"

@@ -444,7 +444,7 @@ scenario_cancel() {
   # A player that will not close keeps the first action of the run busy for 12 seconds.
   ORVU_STANDIN_IGNORE_CLOSE=1 ORVU_STANDIN_LIFETIME=12000 wine "$player" >/dev/null 2>&1 &
   for _ in $(seq 1 40); do record_has "ORVU.exe started" && break; sleep 0.5; done
-  start_setup '/AUTO=C:\Cancel\ORVU'
+  start_setup '/AUTO=C:\Cancel\ORVU' '/LOG=C:\cancel.log'
   form=$(window 640x480)
   sleep 1
   local question
@@ -457,15 +457,31 @@ scenario_cancel() {
   wait_hidden "$question"
   is_visible "$form" || fail "Cancel in the question closed the wizard"
   ok "Cancel in the question keeps the wizard"
-  # OK (Cancel is the default button) cancels the run; the window then closes once the
-  # current action has ended.
+  # OK (Cancel is the default button) cancels the run, which stops waiting for the player
+  # (up to 30 s otherwise) within a second; the window closes when the run has stopped.
   key "$form" alt+F4
   question=$(other_window "$form" 15)
   [ -n "$question" ] || fail "the second close asked nothing"
   key "$question" shift+Tab
+  local cancelled=$(date +%s%N)
   key "$question" space
-  for _ in $(seq 1 60); do kill -0 "$run" 2>/dev/null || break; sleep 0.5; done
+  for _ in $(seq 1 600); do kill -0 "$run" 2>/dev/null || break; sleep 0.05; done
   kill -0 "$run" 2>/dev/null && fail "the cancelled wizard did not end"
+  local ended=$(( ($(date +%s%N) - cancelled) / 1000000 ))
+  echo "the wizard ended $ended ms after the cancel was pressed (Wine without a window manager"
+  echo "waits up to 2 s for each window it hides); from its log:"
+  tr -d '\r' < "$drive/cancel.log" | grep -E 'Cancel requested|Run cancelled|Exit code' | sed 's/^/   /'
+  local requested cancelled_at
+  requested=$(tr -d '\r' < "$drive/cancel.log" | sed -n 's/^.* \([0-9:.]*\) \[[0-9]*\] Cancel requested$/\1/p')
+  cancelled_at=$(tr -d '\r' < "$drive/cancel.log" | sed -n 's/^.* \([0-9:.]*\) \[[0-9]*\] Run cancelled$/\1/p')
+  if [ -n "$requested" ] && [ -n "$cancelled_at" ]; then
+    local latency=$(( $(date -d "$cancelled_at" +%s%3N) - $(date -d "$requested" +%s%3N) ))
+    echo "the run stopped $latency ms after the cancel reached it"
+    [ "$latency" -lt 2000 ] || fail "the run took $latency ms to stop after the cancel"
+  else
+    fail "the log does not show the cancel and the run's end"
+  fi
+  [ "$ended" -lt 10000 ] || fail "the cancelled wizard took $ended ms to end"
   rc=0
   wait "$run" || rc=$?
   echo "exit code: $rc"
