@@ -2,6 +2,7 @@
 
 #include "ZEL.Platform.h"
 #include "ZEL.Utils.Strings.h"
+#include "ZEL.Utils.Utf8.h"
 
 // ---------------------------------------------------------------------------------------
 // References and blanks
@@ -102,80 +103,6 @@ bool TZELXMLHelper::IsPreserveSpacesNeeded(const std::u16string& AText) noexcept
 
 namespace {
 
-// Strict UTF-8 (no overlong forms, nothing above U+10FFFF). Three-byte forms of surrogates
-// are accepted, so that unpaired surrogates written by older writers read back.
-bool DecodeUtf8(const uint8_t* AData, size_t ALength, std::u16string& AText) {
-  AText.clear();
-  AText.reserve(ALength);
-  size_t i = 0;
-  while (i < ALength) {
-    const uint8_t c = AData[i];
-    if (c < 0x80) {
-      AText += static_cast<char16_t>(c);
-      ++i;
-      continue;
-    }
-    size_t extra;
-    uint32_t cp;
-    uint32_t minimum;
-    if (c >= 0xC2 && c <= 0xDF) {
-      extra = 1, cp = c & 0x1Fu, minimum = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      extra = 2, cp = c & 0x0Fu, minimum = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      extra = 3, cp = c & 0x07u, minimum = 0x10000;
-    } else {
-      return false;
-    }
-    if (ALength - i <= extra) return false;
-    for (size_t k = 1; k <= extra; ++k) {
-      const uint8_t cc = AData[i + k];
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3Fu);
-    }
-    if (cp < minimum || cp > 0x10FFFF) return false;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      AText += static_cast<char16_t>(0xD800 + (cp >> 10));
-      AText += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    } else {
-      AText += static_cast<char16_t>(cp);
-    }
-    i += 1 + extra;
-  }
-  return true;
-}
-
-// A surrogate pair becomes one four-byte sequence; a lone surrogate its three-byte form.
-std::string EncodeUtf8(const std::u16string& AText) {
-  std::string result;
-  result.reserve(AText.size());
-  for (size_t i = 0; i < AText.size(); ++i) {
-    uint32_t cp = AText[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < AText.size() && AText[i + 1] >= 0xDC00 &&
-        AText[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (AText[i + 1] - 0xDC00u);
-      ++i;
-    }
-    if (cp < 0x80) {
-      result += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      result += static_cast<char>(0xC0 | (cp >> 6));
-      result += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      result += static_cast<char>(0xE0 | (cp >> 12));
-      result += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      result += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      result += static_cast<char>(0xF0 | (cp >> 18));
-      result += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      result += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      result += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-  return result;
-}
-
 // The code page a writer names and converts with: a Windows encoding without a usable
 // code page is written as Windows-1250, and its text must then be 1250 too.
 int32_t WriterCodePage(const TZELXMLEncoding& AEncoding) {
@@ -187,7 +114,9 @@ int32_t WriterCodePage(const TZELXMLEncoding& AEncoding) {
 std::u16string XMLBytesToText(const char* AData, size_t ALength, const TZELXMLEncoding& AEncoding) {
   std::u16string text;
   if (AEncoding.Encoding == mxeUTF8) {
-    if (!DecodeUtf8(reinterpret_cast<const uint8_t*>(AData), ALength, text)) text.clear();
+    // Three-byte forms of surrogates are accepted, so that the unpaired surrogates older
+    // writers wrote read back.
+    if (!TryDecodeUtf8(std::string_view(AData, ALength), text, TUtf8Surrogates::Allowed)) text.clear();
     return text;
   }
   const std::string bytes(AData, ALength);
@@ -199,7 +128,7 @@ std::u16string XMLBytesToText(const char* AData, size_t ALength, const TZELXMLEn
 }
 
 std::string XMLTextToBytes(const std::u16string& AText, const TZELXMLEncoding& AEncoding) {
-  if (AEncoding.Encoding == mxeUTF8) return EncodeUtf8(AText);
+  if (AEncoding.Encoding == mxeUTF8) return EncodeUtf8(AText, TUtf8Surrogates::Allowed);  // a lone surrogate keeps its form
   std::string bytes;
   if (AEncoding.Encoding == mxeWindows &&
       ZELPlatform::UnicodeToCodePage(AText, static_cast<uint32_t>(WriterCodePage(AEncoding)), bytes))

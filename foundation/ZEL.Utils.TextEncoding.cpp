@@ -4,53 +4,9 @@
 
 #include "ZEL.Classes.Streams.h"
 #include "ZEL.Platform.h"
+#include "ZEL.Utils.Utf8.h"
 
 namespace {
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no truncation.
-bool DecodeUtf8(std::string_view ABytes, std::u16string& AText) {
-  std::u16string result;
-  result.reserve(ABytes.size());
-  size_t i = 0;
-  const size_t n = ABytes.size();
-  while (i < n) {
-    const auto c = static_cast<unsigned char>(ABytes[i]);
-    if (c < 0x80) {
-      result.push_back(c);
-      ++i;
-      continue;
-    }
-    size_t length;
-    uint32_t cp;
-    uint32_t minimum;
-    if ((c & 0xE0) == 0xC0) {
-      length = 2, cp = c & 0x1F, minimum = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-      length = 3, cp = c & 0x0F, minimum = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-      length = 4, cp = c & 0x07, minimum = 0x10000;
-    } else {
-      return false;
-    }
-    if (n - i < length) return false;
-    for (size_t k = 1; k < length; ++k) {
-      const auto cc = static_cast<unsigned char>(ABytes[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      result.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      result.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      result.push_back(static_cast<char16_t>(cp));
-    }
-    i += length;
-  }
-  AText.swap(result);
-  return true;
-}
 
 std::u16string DecodeUtf16(std::string_view ABytes, bool ABigEndian) {
   std::u16string result(ABytes.size() / 2, u'\0');
@@ -97,7 +53,7 @@ std::string EncodeText(const std::u16string& AText, TZELTextEncoding AEncoding) 
 
 bool TryDecodeText(std::string_view ABytes, TZELTextEncoding AEncoding, std::u16string& AText) {
   switch (AEncoding) {
-    case TZELTextEncoding::UTF8: return DecodeUtf8(ABytes, AText);
+    case TZELTextEncoding::UTF8: return TryDecodeUtf8(ABytes, AText);
     case TZELTextEncoding::UTF16LE: AText = DecodeUtf16(ABytes, false); return true;
     case TZELTextEncoding::UTF16BE: AText = DecodeUtf16(ABytes, true); return true;
     case TZELTextEncoding::ANSI: break;
