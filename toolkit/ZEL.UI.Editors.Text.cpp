@@ -342,6 +342,17 @@ LRESULT TZELMemo::InnerMessage(HWND AEditor, UINT AMessage, WPARAM AWParam, LPAR
       if (TZELForm* form = ParentForm()) form->ActiveControlChanged(this);
       return r;
     }
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP:
+    case WM_MOUSEMOVE:
+      // The memo's handlers see the inner memo's own coordinates.
+      ForwardMouse(AEditor, AMessage, AWParam, ALParam, false);
+      break;
+    case WM_CONTEXTMENU:
+      // The inner memo takes the focus; the memo's handler comes first.
+      if (::GetFocus() != AEditor) ::SetFocus(AEditor);
+      if (ForwardContextMenu(AEditor, ALParam, false)) return 0;
+      return base();
     default: break;
   }
   const LRESULT r = base();

@@ -212,3 +212,51 @@ TEST(MemoBeforeItsWindowTest, KeepsTheTextUntilItIsShown) {
   Pump();
   EXPECT_EQ(log.FirstVisibleLine() + log.ScrollBarVert().Page(), 30);
 }
+
+// The inner memo's keys, mouse events (at its own coordinates) and context-menu requests
+// reach the memo's handlers; Escape reaches the key-down handler (the error dialog closes
+// on it).
+TEST_F(MemoTest, TheInnerMemosEventsReachTheMemosHandlers) {
+  std::vector<uint16_t> keys;
+  Memo.OnKeyDown = [&](TZELControl& C, uint16_t& AKey, TShiftState) {
+    EXPECT_EQ(&C, &Memo);
+    keys.push_back(AKey);
+  };
+  Memo.SetFocus();
+  Press(Form.Handle(), VK_ESCAPE, 0, 27);
+  Press(Form.Handle(), 'A', 0, u'a');
+  EXPECT_EQ(keys, (std::vector<uint16_t>{VK_ESCAPE, 'A'}));
+  EXPECT_EQ(Memo.Text(), u"a");
+
+  // The right button's release asks for a context menu: the handler takes it.
+  std::vector<TZELPoint> menus;
+  Memo.OnContextPopup = [&](TZELControl&, const TZELPoint& APoint, bool& AHandled) {
+    EXPECT_EQ(::GetFocus(), Memo.InnerMemo());
+    menus.push_back(APoint);
+    AHandled = true;
+  };
+  std::vector<std::pair<TMouseButton, TZELPoint>> presses;
+  Memo.OnMouseDown = [&](TZELControl&, TMouseButton AButton, TShiftState, const TZELPoint& APoint) {
+    presses.emplace_back(AButton, APoint);
+  };
+  int moves = 0;
+  Memo.OnMouseMove = [&](TZELControl&, TShiftState, const TZELPoint& APoint) {
+    EXPECT_EQ(APoint, (TZELPoint{6, 7}));
+    ++moves;
+  };
+  ::SendMessageW(Memo.InnerMemo(), WM_MOUSEMOVE, 0, At(6, 7));
+  ::SendMessageW(Memo.InnerMemo(), WM_RBUTTONDOWN, MK_RBUTTON, At(5, 9));
+  ::SendMessageW(Memo.InnerMemo(), WM_RBUTTONUP, 0, At(5, 9));
+  EXPECT_EQ(moves, 1);
+  ASSERT_EQ(presses.size(), 1u);
+  EXPECT_EQ(presses[0].first, mbRight);
+  EXPECT_EQ(presses[0].second, (TZELPoint{5, 9}));
+
+  Form.SetFocus();
+  menus.clear();
+  POINT screen{10, 12};
+  ::ClientToScreen(Memo.InnerMemo(), &screen);
+  ::SendMessageW(Memo.InnerMemo(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Memo.InnerMemo()),
+                 MAKELPARAM(screen.x, screen.y));
+  EXPECT_EQ(menus, (std::vector<TZELPoint>{{10, 12}}));
+}
