@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "ZEL.Platform.h"
 #include "ZEL.UI.Application.h"
@@ -555,7 +556,8 @@ void TZELControl::Click() {
 // ---- input handlers
 
 void TZELControl::DoKeyDown(uint16_t& AKey, TShiftState AShift) {
-  if (OnKeyDown) OnKeyDown(*this, AKey, AShift);
+  const bool handled = std::exchange(FKeyDownHandled, false);
+  if (OnKeyDown && !handled) OnKeyDown(*this, AKey, AShift);
   if (AKey != 0) KeyDown(AKey, AShift);
 }
 

@@ -184,6 +184,9 @@ public:
   void DoMouseUp(TMouseButton AButton, TShiftState AShift, const TZELPoint& APoint);
   // Offers a context-menu request to OnContextPopup; true when it was handled.
   bool DoContextPopup(const TZELPoint& APoint);
+  // The form offered the key being pre-processed to OnKeyDown already (before its Tab and
+  // dialog keys): the control's own handling of that key does not raise it again.
+  void SetKeyDownHandled(bool AValue) noexcept { FKeyDownHandled = AValue; }
 
   // Input and state events, overridden by the controls.
   virtual void MouseDown(TMouseButton /*AButton*/, TShiftState /*AShift*/, const TZELPoint& /*APoint*/) {}
@@ -267,4 +270,5 @@ private:
   TZELFont FFont;
   std::u16string FCaption;
   std::u16string FHint;
+  bool FKeyDownHandled = false;
 };

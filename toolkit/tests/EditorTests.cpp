@@ -418,3 +418,53 @@ TEST(EditPaintingTest, WithoutAWindowTheFieldPaintsItsTextHintAndPassword) {
   EXPECT_TRUE(same(*password, *paint(u"xxx", false, u"")));
   EXPECT_FALSE(same(*password, *text));
 }
+
+namespace {
+
+// A form that counts the keys that reach its dialog-key handling.
+class TCountingForm : public TShownForm {
+public:
+  bool DialogKey(uint16_t AKey, TShiftState AShift) override {
+    DialogKeys.push_back(AKey);
+    return TShownForm::DialogKey(AKey, AShift);
+  }
+  std::vector<uint16_t> DialogKeys;
+};
+
+}  // namespace
+
+// The focused control's key handler sees a key once, before the form's Tab and dialog keys;
+// a handler that takes the key keeps it from the form.
+TEST(KeyHandlerOrderTest, TheFocusedControlsHandlerComesBeforeTheFormsDialogKeys) {
+  TCountingForm form;
+  TZELEdit edit(&form);
+  edit.SetParent(&form);
+  edit.SetBounds(10, 10, 200, 21);
+  TZELEdit other(&form);
+  other.SetParent(&form);
+  other.SetBounds(10, 40, 200, 21);
+  form.ShowNow();
+  std::vector<uint16_t> seen;
+  bool takeEscape = false;
+  edit.OnKeyDown = [&](TZELControl&, uint16_t& AKey, TShiftState) {
+    seen.push_back(AKey);
+    if (AKey == VK_ESCAPE && takeEscape) AKey = 0;
+  };
+  edit.SetFocus();
+  Press(form.Handle(), VK_ESCAPE, 0, 27);
+  Press(form.Handle(), 'B', 0, u'b');
+  EXPECT_EQ(seen, (std::vector<uint16_t>{VK_ESCAPE, 'B'}));
+  EXPECT_EQ(form.DialogKeys, (std::vector<uint16_t>{VK_ESCAPE, 'B'}));
+  EXPECT_EQ(edit.Text(), u"b");
+  takeEscape = true;
+  seen.clear();
+  form.DialogKeys.clear();
+  Press(form.Handle(), VK_ESCAPE, 0, 27);
+  EXPECT_EQ(seen, (std::vector<uint16_t>{VK_ESCAPE}));
+  EXPECT_TRUE(form.DialogKeys.empty());
+  // Tab moves on after the handler saw it.
+  seen.clear();
+  Press(form.Handle(), VK_TAB);
+  EXPECT_EQ(seen, (std::vector<uint16_t>{VK_TAB}));
+  EXPECT_EQ(::GetFocus(), other.InnerEdit());
+}

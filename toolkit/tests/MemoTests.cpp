@@ -260,3 +260,36 @@ TEST_F(MemoTest, TheInnerMemosEventsReachTheMemosHandlers) {
                  MAKELPARAM(screen.x, screen.y));
   EXPECT_EQ(menus, (std::vector<TZELPoint>{{10, 12}}));
 }
+
+// Text given before the window exists: once shown, the bar says whether it fits, at the
+// size the memo has then (not at the size its inner memo was made with).
+TEST(MemoBeforeItsWindowTest, TheBarFollowsTheTextAtTheShownSize) {
+  TShownForm form;
+  std::u16string longText;
+  for (int i = 0; i < 40; ++i) longText += LineText(i) + u"\r\n";
+  const struct {
+    const char* Name;
+    std::u16string Text;
+    bool Enabled;
+  } cases[] = {{"short", u"first\r\nsecond\r\nthird", false}, {"long", longText, true}};
+  for (const auto& c : cases) {
+    TZELMemo memo(&form);
+    memo.SetBounds(10, 10, 300, 100);
+    memo.SetReadOnly(true);
+    memo.SetScrollBars(ssVertical);
+    memo.SetText(c.Text);
+    memo.SetParent(&form);
+    form.ShowNow();
+    TZELScrollBar& bar = memo.ScrollBarVert();
+    EXPECT_TRUE(bar.Visible()) << c.Name;
+    EXPECT_EQ(bar.Enabled(), c.Enabled) << c.Name;
+    SCROLLINFO si = InnerScroll(memo, SB_VERT);
+    EXPECT_EQ(bar.Max(), si.nMax) << c.Name;
+    EXPECT_LT(si.nMax, 45) << c.Name;  // lines, not characters wrapped one by one
+    // A resize re-wraps the lines, and the bar follows.
+    memo.SetWidth(60);
+    memo.SetWidth(300);
+    EXPECT_EQ(bar.Enabled(), c.Enabled) << c.Name;
+    EXPECT_EQ(bar.Max(), InnerScroll(memo, SB_VERT).nMax) << c.Name;
+  }
+}
