@@ -651,6 +651,7 @@ LRESULT TZELCustomTextEdit::InnerMessage(HWND AEditor, UINT AMessage, WPARAM AWP
 void TZELCustomTextEdit::FocusChanged(bool AFocused) {
   // Focused through the outer control, the edit keeps a selection it holds.
   if (AFocused && Editor()) FKeepSelection = SelLength() > 0;
+  // The edit's own focus message, which may come after this one, uses the flag up.
   TZELCustomEdit::FocusChanged(AFocused);
   Invalidate();
 }
