@@ -209,3 +209,35 @@ void TZELFileStream::SetSize(int64_t ASize) {
     throw EStreamError(u"Cannot change the size of \"" + FFileName + u"\"");
   if (pos < ASize) SetPosition(pos);
 }
+
+// --- TResourceStream
+
+TResourceStream::TResourceStream(const void* AModule, const std::u16string& AName, const std::u16string& AType) {
+  const void* data = nullptr;
+  uint32_t size = 0;
+  if (!ZELPlatform::FindModuleResource(AModule, AName, AType, data, size))
+    throw EResNotFound(u"Resource \"" + AName + u"\" of type \"" + AType + u"\" not found");
+  FData = static_cast<const uint8_t*>(data);
+  FSize = size;
+}
+
+int64_t TResourceStream::Read(void* ABuffer, int64_t ACount) {
+  const int64_t n = std::max<int64_t>(0, std::min(ACount, FSize - FPosition));
+  if (n > 0) std::memcpy(ABuffer, FData + FPosition, static_cast<size_t>(n));
+  FPosition += n;
+  return n;
+}
+
+int64_t TResourceStream::Write(const void*, int64_t) {
+  throw EStreamError(u"Cannot write to a read-only resource stream");
+}
+
+int64_t TResourceStream::Seek(int64_t AOffset, TSeekOrigin AOrigin) {
+  const int64_t base = AOrigin == TSeekOrigin::Beginning ? 0
+                       : AOrigin == TSeekOrigin::Current ? FPosition
+                                                         : FSize;
+  FPosition = std::max<int64_t>(0, base + AOffset);
+  return FPosition;
+}
+
+void TResourceStream::SetSize(int64_t) { throw EStreamError(u"Cannot resize a read-only resource stream"); }

@@ -1,5 +1,6 @@
-// Byte streams: the abstract TStream, the in-memory TMemoryStream and the file stream
-// TZELFileStream. Every format reads and writes through them.
+// Byte streams: the abstract TStream, the in-memory TMemoryStream, the file stream
+// TZELFileStream and the read-only TResourceStream over a resource of a module. Every
+// format reads and writes through them.
 #pragma once
 
 #include <cstdint>
@@ -98,4 +99,29 @@ public:
 private:
   std::u16string FFileName;
   ZELPlatform::TFileHandle FHandle;
+};
+
+// The type of raw data resources (RCDATA), as TResourceStream takes a numeric type.
+inline constexpr char16_t ZELResourceTypeRCData[] = u"#10";
+
+// A read-only stream over a resource of a module (nullptr: the program's own). Names and
+// types are as the system reads them: "#" and digits for a numeric identifier.
+class TResourceStream : public TStream {
+public:
+  // Raises EResNotFound naming the resource when the module does not hold it.
+  TResourceStream(const void* AModule, const std::u16string& AName, const std::u16string& AType);
+  TResourceStream(const TResourceStream&) = delete;
+  TResourceStream& operator=(const TResourceStream&) = delete;
+
+  int64_t Read(void* ABuffer, int64_t ACount) override;
+  // The resource cannot change: writing or resizing raises EStreamError.
+  int64_t Write(const void* ABuffer, int64_t ACount) override;
+  int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override;
+  void SetSize(int64_t ASize) override;
+  int64_t Size() override { return FSize; }
+
+private:
+  const uint8_t* FData = nullptr;  // the module's, not owned
+  int64_t FSize = 0;
+  int64_t FPosition = 0;
 };

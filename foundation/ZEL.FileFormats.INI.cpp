@@ -104,6 +104,11 @@ void TZELIniFile::LoadFromStream(TStream& AStream) {
   LoadFromString(text);
 }
 
+void TZELIniFile::LoadFromResources(const void* AInstance, const std::u16string& AName, const std::u16string& AType) {
+  TResourceStream stream(AInstance, AName, AType);
+  LoadFromStream(stream);
+}
+
 void TZELIniFile::LoadFromString(const std::u16string& AString) {
   BeginUpdate();
   try {

@@ -73,6 +73,9 @@ public:
   virtual void LoadFromFile(const std::u16string& AFileName);
   virtual void LoadFromStream(TStream& AStream);
   void LoadFromString(const std::u16string& AString);
+  // LoadFromStream over a resource of a module (nullptr: the program's own); a missing
+  // resource raises EResNotFound naming it.
+  void LoadFromResources(const void* AInstance, const std::u16string& AName, const std::u16string& AType);
   void SaveToStream(TStream& AStream) const { SaveToStream(AStream, TZELTextEncoding::UTF16LE); }
   virtual void SaveToStream(TStream& AStream, TZELTextEncoding AEncoding) const;
   // False when the file cannot be written; raises nothing.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ZEL.Classes.Streams.h"
 #include "ZEL.Classes.h"
 #include "ZEL.FileFormats.XML.Binary.h"
 #include "ZEL.FileFormats.XML.Text.h"
@@ -242,6 +243,11 @@ void TZELXMLDocument::LoadFromStream(TStream& AStream, const TZELXMLEncoding& AD
   } else {
     TZELTextXMLParser(*this, ADefaultEncoding).Parse(data.Memory(), static_cast<uint32_t>(available));
   }
+}
+
+void TZELXMLDocument::LoadFromResource(const void* AInstance, const std::u16string& AName, const std::u16string& AType) {
+  TResourceStream stream(AInstance, AName, AType);
+  LoadFromStream(stream);
 }
 
 void TZELXMLDocument::LoadFromString(const std::string& AString) {

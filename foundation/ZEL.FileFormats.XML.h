@@ -142,6 +142,9 @@ public:
   // than 5 bytes give an empty document.
   void LoadFromStream(TStream& AStream, const TZELXMLEncoding& ADefaultEncoding);
   void LoadFromString(const std::string& AString);  // the text form
+  // Loads a resource of a module (nullptr: the program's own) in either form; a missing
+  // resource raises EResNotFound naming it.
+  void LoadFromResource(const void* AInstance, const std::u16string& AName, const std::u16string& AType);
   // Creates or replaces the file; failing to create it raises EFCreateError. A document
   // the form cannot carry raises before the file is touched.
   void SaveToFile(const std::u16string& AFileName, TZELXMLDocumentFormat AFormat = xdfText);

@@ -379,4 +379,11 @@ bool UnicodeToCodePage(const std::u16string& AText, uint32_t ACodePage, std::str
   return IconvConvert(name, "UTF-16LE", utf16.data(), utf16.size(), "?", unit, AResult);
 }
 
+bool FindModuleResource(const void*, const std::u16string&, const std::u16string&, const void*& AData,
+                        uint32_t& ASize) noexcept {
+  AData = nullptr;
+  ASize = 0;
+  return false;
+}
+
 }  // namespace ZELPlatform

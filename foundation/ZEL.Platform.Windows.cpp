@@ -231,4 +231,19 @@ bool UnicodeToCodePage(const std::u16string& AText, uint32_t ACodePage, std::str
   return true;
 }
 
+bool FindModuleResource(const void* AModule, const std::u16string& AName, const std::u16string& AType,
+                        const void*& AData, uint32_t& ASize) noexcept {
+  AData = nullptr;
+  ASize = 0;
+  // "#10" and the like name numeric identifiers: the system reads them so.
+  const auto module = static_cast<HMODULE>(const_cast<void*>(AModule));
+  const HRSRC info = ::FindResourceW(module, WStr(AName), WStr(AType));
+  const HGLOBAL loaded = info ? ::LoadResource(module, info) : nullptr;
+  const void* data = loaded ? ::LockResource(loaded) : nullptr;
+  if (!data) return false;
+  AData = data;
+  ASize = ::SizeofResource(module, info);
+  return true;
+}
+
 }  // namespace ZELPlatform

@@ -79,6 +79,14 @@ bool SetFileAttributesNormal(const std::u16string& APath) noexcept;
 // Moves ASource over ATarget in one step, replacing ATarget; false when that fails.
 bool ReplaceFileWith(const std::u16string& ASource, const std::u16string& ATarget) noexcept;
 
+// The bytes of a resource of a module: AModule is the module's handle (nullptr: the
+// program's own), AName and AType the resource's name and type as the system reads them
+// ("#10" for a numeric identifier such as RCDATA's). False when the module holds no such
+// resource; the bytes live as long as the module. The native build has no module
+// resources: always false.
+bool FindModuleResource(const void* AModule, const std::u16string& AName, const std::u16string& AType,
+                        const void*& AData, uint32_t& ASize) noexcept;
+
 // Conversion with a given Windows code page, both ways; false when the system does not
 // know the code page. Characters the code page cannot hold become its replacement
 // character. The native build converts with iconv (its own tables for 1252 and 437,

@@ -54,6 +54,12 @@ public:
   using EStreamError::EStreamError;
 };
 
+// A resource of a module that is not there; the message names the resource and its type.
+class EResNotFound : public EStreamError {
+public:
+  using EStreamError::EStreamError;
+};
+
 // Text that should hold a number or a date does not convert; the message quotes the text.
 class EConvertError : public Exception {
 public:

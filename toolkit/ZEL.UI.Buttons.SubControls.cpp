@@ -4,117 +4,11 @@
 #include <memory>
 #include <vector>
 
+#include "ZEL.UI.Animation.h"
 #include "ZEL.UI.Application.h"
 #include "ZEL.UI.ImageList.h"
 
 namespace {
-
-// ---- the fade: two frames of a button's background mixed by progress
-
-struct TFadeFrame {
-  TZELBitmapHandle Bitmap;
-  RGBQUAD* Bits = nullptr;
-  TZELSize Size;
-};
-
-TFadeFrame MakeFrame(TZELSize ASize) {
-  TFadeFrame f;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = ASize.Width;
-  info.bmiHeader.biHeight = -ASize.Height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  f.Bitmap.Reset(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  f.Bits = static_cast<RGBQUAD*>(bits);
-  f.Size = ASize;
-  if (f.Bits) std::fill_n(f.Bits, ASize.Width * ASize.Height, RGBQUAD{0, 0, 0, 0});
-  return f;
-}
-
-struct TFade {
-  TZELCustomButtonSubControl* SubControl;
-  TFadeFrame Old, New;
-  DWORD Start;
-  double Progress = 0;
-};
-
-constexpr DWORD kFadeDuration = 200;
-
-std::vector<std::unique_ptr<TFade>>& Fades() {
-  static std::vector<std::unique_ptr<TFade>> fades;
-  return fades;
-}
-
-UINT_PTR& FadeTimer() {
-  static UINT_PTR timer = 0;
-  return timer;
-}
-
-void StopTimerWhenIdle() {
-  if (Fades().empty() && FadeTimer()) {
-    ::KillTimer(nullptr, FadeTimer());
-    FadeTimer() = 0;
-  }
-}
-
-void CALLBACK FadeTick(HWND, UINT, UINT_PTR, DWORD) noexcept {
-  try {
-    const DWORD now = ::GetTickCount();
-    auto& fades = Fades();
-    for (size_t i = 0; i < fades.size();) {
-      TFade& fade = *fades[i];
-      fade.Progress = std::min(1.0, static_cast<double>(now - fade.Start) / kFadeDuration);
-      TZELCustomButtonSubControl* sub = fade.SubControl;
-      if (fade.Progress >= 1.0)
-        fades.erase(fades.begin() + static_cast<std::ptrdiff_t>(i));
-      else
-        ++i;
-      sub->Invalidate();
-    }
-    StopTimerWhenIdle();
-  } catch (const std::exception& E) {
-    ZELHandleException(E);
-  }
-}
-
-TFade* FadeOf(const TZELCustomButtonSubControl* ASub) {
-  for (auto& f : Fades())
-    if (f->SubControl == ASub) return f.get();
-  return nullptr;
-}
-
-void EndFades(const TZELCustomButtonSubControl* ASub) {
-  std::erase_if(Fades(), [ASub](const std::unique_ptr<TFade>& f) { return f->SubControl == ASub; });
-  StopTimerWhenIdle();
-}
-
-// Paints a running fade into ARect; false when its frames no longer fit the rectangle.
-bool PaintFade(HDC ADC, TFade& AFade, const TZELRect& ARect) {
-  const TZELSize size = RectSize(ARect);
-  if (size != AFade.Old.Size || !AFade.Old.Bits || !AFade.New.Bits) return false;
-  TFadeFrame mix = MakeFrame(size);
-  if (!mix.Bits) return false;
-  const int p = static_cast<int>(AFade.Progress * 255);
-  const size_t count = static_cast<size_t>(size.Width) * static_cast<size_t>(size.Height);
-  for (size_t i = 0; i < count; ++i) {
-    const RGBQUAD o = AFade.Old.Bits[i], n = AFade.New.Bits[i];
-    if (p >= 255) {
-      mix.Bits[i] = n;
-      continue;
-    }
-    const auto blend = [p](BYTE AOld, BYTE ANew) { return static_cast<BYTE>((p * ANew + (255 - p) * AOld) / 256); };
-    mix.Bits[i] = {blend(o.rgbBlue, n.rgbBlue), blend(o.rgbGreen, n.rgbGreen), blend(o.rgbRed, n.rgbRed),
-                   blend(o.rgbReserved, n.rgbReserved)};
-  }
-  TZELMemoryDC dc(::CreateCompatibleDC(ADC));
-  TZELSelectObject select(dc.Get(), mix.Bitmap.Get());
-  const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  ::AlphaBlend(ADC, ARect.Left, ARect.Top, size.Width, size.Height, dc.Get(), 0, 0, size.Width, size.Height, blend);
-  return true;
-}
 
 // The accelerator of a caption: the character after a single "&" ("&&" is an ampersand).
 char16_t AcceleratorOf(const std::u16string& ACaption) {
@@ -136,7 +30,7 @@ char16_t UpperChar(char16_t C) {
 
 TZELCustomButtonSubControl::TZELCustomButtonSubControl(IZELButtonOwner& AOwner) : FOwner(AOwner) {}
 
-TZELCustomButtonSubControl::~TZELCustomButtonSubControl() { EndFades(this); }
+TZELCustomButtonSubControl::~TZELCustomButtonSubControl() { ZELEndFade(this); }
 
 void TZELCustomButtonSubControl::SetAlignment(TAlignment AValue) {
   if (FAlignment == AValue) return;
@@ -170,30 +64,20 @@ TZELButtonState TZELCustomButtonSubControl::CalculateState() {
 void TZELCustomButtonSubControl::RefreshState() {
   const TZELButtonState state = CalculateState();
   if (state == FState) return;
-  EndFades(this);
+  ZELEndFade(this);
   const TZELRect rect = ButtonRect();
   if (CanAnimate() && FState == msbsHover && (state == msbsNormal || state == msbsActive) && !RectIsEmpty(rect)) {
-    auto fade = std::make_unique<TFade>();
-    fade->SubControl = this;
-    fade->Old = MakeFrame(RectSize(rect));
-    fade->New = MakeFrame(RectSize(rect));
-    const TZELRect at{0, 0, RectWidth(rect), RectHeight(rect)};
-    for (auto [frame, s] : {std::pair{&fade->Old, FState}, std::pair{&fade->New, state}}) {
-      TZELMemoryDC dc(::CreateCompatibleDC(nullptr));
-      TZELSelectObject select(dc.Get(), frame->Bitmap.Get());
-      DrawTexture(dc.Get(), at, s);
-      ::GdiFlush();
-    }
-    fade->Start = ::GetTickCount();
-    Fades().push_back(std::move(fade));
-    if (!FadeTimer()) FadeTimer() = ::SetTimer(nullptr, 0, 1, &FadeTick);
+    const TZELButtonState old = FState;
+    ZELStartFade(
+        this, RectSize(rect), [&](HDC ADC, const TZELRect& R) { DrawTexture(ADC, R, old); },
+        [&](HDC ADC, const TZELRect& R) { DrawTexture(ADC, R, state); }, [this] { Invalidate(); });
   }
   FState = state;
   DoStateChanged();
   Invalidate();
 }
 
-bool TZELCustomButtonSubControl::IsAnimating() const { return FadeOf(this) != nullptr; }
+bool TZELCustomButtonSubControl::IsAnimating() const { return ZELIsFading(this); }
 
 bool TZELCustomButtonSubControl::IsDialogChar(char16_t ACharacter) {
   const char16_t accelerator = AcceleratorOf(FCaption);
@@ -267,12 +151,8 @@ void TZELCustomButtonSubControl::Invalidate() { FOwner.ButtonOwnerInvalidate(FBo
 void TZELCustomButtonSubControl::Draw(HDC ADC) {
   TZELSelectObject font(ADC, Font().Handle());
   const TZELRect button = ButtonRect();
-  TFade* fade = FadeOf(this);
-  if (fade && !PaintFade(ADC, *fade, button)) {
-    EndFades(this);
-    fade = nullptr;
-  }
-  if (!fade) DrawTexture(ADC, button, FState);
+  // A running fade paints the background in place of the texture.
+  if (!ZELPaintFade(this, ADC, button)) DrawTexture(ADC, button, FState);
   if (IsFocused()) {
     const TZELRect f = FocusRect();
     if (!RectIsEmpty(f)) {

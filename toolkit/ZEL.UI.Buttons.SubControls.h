@@ -1,8 +1,8 @@
 // The window-less sub-controls of buttons, check boxes and radio boxes: they keep the
 // interaction state, lay out glyph, picture and caption inside the control, paint from the
 // control's style and turn mouse and keyboard input into clicks. The control forwards its
-// events and offers font, style, pictures and repainting through IZELButtonOwner. Also the
-// fade that runs when the pointer leaves a hovered button. Windows only.
+// events and offers font, style, pictures and repainting through IZELButtonOwner. Leaving a
+// hovered button fades it (ZEL.UI.Animation). Windows only.
 #pragma once
 
 #include <windows.h>

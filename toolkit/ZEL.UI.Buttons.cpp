@@ -173,12 +173,38 @@ void TZELButton::FocusChanged(bool AFocused) {
     controller.SetFocusedButton(nullptr);
 }
 
+namespace {
+
+// The command of the menu's default item; 0 when it has none, or when that item is
+// disabled or opens a submenu (nothing to click then).
+UINT DefaultMenuCommand(HMENU AMenu) {
+  if (!AMenu) return 0;
+  const UINT position = ::GetMenuDefaultItem(AMenu, TRUE, 0);
+  if (position == static_cast<UINT>(-1)) return 0;
+  MENUITEMINFOW info{};
+  info.cbSize = sizeof(info);
+  info.fMask = MIIM_ID | MIIM_STATE | MIIM_SUBMENU;
+  if (!::GetMenuItemInfoW(AMenu, position, TRUE, &info)) return 0;
+  if (info.hSubMenu || (info.fState & MFS_DISABLED)) return 0;
+  return info.wID;
+}
+
+}  // namespace
+
 void TZELButton::Click() {
   if (!IsEnabledInTree()) return;
-  if (OnClick || FModalResult != 0)
+  if (OnClick || FModalResult != 0) {
     TZELControl::Click();
-  else
+  } else if (FKind == sbkDropDownButton) {
+    // The main part of a split button stands for the menu's default item.
+    if (const UINT command = DefaultMenuCommand(FDropDownMenu)) {
+      if (OnDropDownMenuCommand) OnDropDownMenuCommand(*this, command);
+    } else {
+      ShowDropDownMenu();
+    }
+  } else {
     ShowDropDownMenu();
+  }
   if (FModalResult != 0)
     if (TZELForm* form = ParentForm()) form->SetModalResult(FModalResult);
 }
@@ -195,9 +221,10 @@ UINT TZELButton::ShowDropDownMenu() {
   Update();
   // The system's menu: it closes on a click elsewhere only while its owner is in front.
   if (TZELForm* form = ParentForm(); form && form->HandleAllocated()) ::SetForegroundWindow(form->Handle());
+  // A system menu opens at the button's left edge, 1 pixel below it.
   const UINT command = static_cast<UINT>(::TrackPopupMenuEx(
       FDropDownMenu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_VERTICAL | TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTBUTTON,
-      bounds.left, bounds.bottom, Handle(), &params));
+      bounds.left, bounds.bottom + 1, Handle(), &params));
   shown.SetDown(false);
   if (command != 0 && OnDropDownMenuCommand) OnDropDownMenuCommand(*this, command);
   return command;

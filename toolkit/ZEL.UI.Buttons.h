@@ -98,10 +98,12 @@ public:
   void SetDropDownMenu(HMENU AValue) { FDropDownMenu = AValue; }
   // The command of the item chosen from the drop-down menu.
   std::function<void(TZELButton&, UINT)> OnDropDownMenuCommand;
-  // Shows the drop-down menu under the button (above it when there is no room below),
+  // Shows the drop-down menu 1 pixel under the button (above it when there is no room below),
   // with the button drawn pressed meanwhile; returns the chosen command, 0 for none.
   UINT ShowDropDownMenu();
 
+  // Without OnClick, an action or a modal result: a split button clicks its menu's default
+  // item (opens the menu when there is none); the other kinds open the menu.
   void Click() override;
   void KeyDown(uint16_t& AKey, TShiftState AShift) override;
   void KeyUp(uint16_t& AKey, TShiftState AShift) override;

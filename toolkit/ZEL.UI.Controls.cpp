@@ -3,10 +3,12 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "ZEL.Platform.h"
 #include "ZEL.UI.Application.h"
 #include "ZEL.UI.Forms.h"
+#include "ZEL.UI.Hints.h"
 
 namespace {
 
@@ -44,14 +46,16 @@ TShiftState MouseShift(WPARAM AWParam) {
 
 }  // namespace
 
-int32_t ZELScaleValue(int32_t AValue) {
+int32_t ZELScreenDPI() {
   static const int dpi = [] {
     TZELScreenDC dc;
     const int v = dc.Get() ? ::GetDeviceCaps(dc.Get(), LOGPIXELSX) : 96;
     return v > 0 ? v : 96;
   }();
-  return ::MulDiv(AValue, dpi, 96);
+  return dpi;
 }
+
+int32_t ZELScaleValue(int32_t AValue) { return ::MulDiv(AValue, ZELScreenDPI(), 96); }
 
 TShiftState ZELKeyboardShiftState() {
   TShiftState s = 0;
@@ -98,6 +102,7 @@ TZELControl::TZELControl(TZELComponent* AOwner) : TZELComponent(AOwner) {
 
 TZELControl::~TZELControl() {
   FFont.OnChange = nullptr;
+  ZELHints().ControlDestroyed(*this);
   if (TZELForm* form = ParentForm(); form && form->ActiveControl() == this) form->ActiveControlChanged(nullptr);
   for (TZELControl* c : FControls) c->FParent = nullptr;
   DestroyHandle();
@@ -237,13 +242,14 @@ LRESULT TZELControl::Dispatch(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
                                   : (AMessage == WM_RBUTTONDOWN || AMessage == WM_RBUTTONDBLCLK) ? mbRight
                                                                                                  : mbMiddle;
       ::SetCapture(FHandle);
-      MouseDown(button, MouseShift(AWParam), PointOf(ALParam));
+      ZELHints().CancelHint();
+      DoMouseDown(button, MouseShift(AWParam), PointOf(ALParam));
       return 0;
     }
     case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP: {
       const TMouseButton button = AMessage == WM_LBUTTONUP ? mbLeft : AMessage == WM_RBUTTONUP ? mbRight : mbMiddle;
       if (!(AWParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) && ::GetCapture() == FHandle) ::ReleaseCapture();
-      MouseUp(button, MouseShift(AWParam), PointOf(ALParam));
+      DoMouseUp(button, MouseShift(AWParam), PointOf(ALParam));
       return 0;
     }
     case WM_MOUSEMOVE:
@@ -253,27 +259,36 @@ LRESULT TZELControl::Dispatch(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
         ::TrackMouseEvent(&track);
         MouseEnter();
       }
-      MouseMove(MouseShift(AWParam), PointOf(ALParam));
+      DoMouseMove(MouseShift(AWParam), PointOf(ALParam));
+      // After the control's own handling, which may have hidden a hint it made stale.
+      ZELHints().MouseMoved(*this, PointOf(ALParam));
       return 0;
     case WM_MOUSELEAVE:
       FMouseInside = false;
       MouseLeave();
+      ZELHints().MouseLeft(*this);
       return 0;
+    case WM_CONTEXTMENU: {
+      POINT p{GET_X_LPARAM(ALParam), GET_Y_LPARAM(ALParam)};
+      if (p.x != -1 || p.y != -1) ::ScreenToClient(FHandle, &p);
+      if (DoContextPopup({p.x, p.y})) return 0;
+      break;
+    }
     case WM_KEYDOWN: case WM_SYSKEYDOWN: {
       uint16_t key = static_cast<uint16_t>(AWParam);
-      KeyDown(key, ZELKeyboardShiftState());
+      DoKeyDown(key, ZELKeyboardShiftState());
       if (key == 0) return 0;
       break;
     }
     case WM_KEYUP: case WM_SYSKEYUP: {
       uint16_t key = static_cast<uint16_t>(AWParam);
-      KeyUp(key, ZELKeyboardShiftState());
+      DoKeyUp(key, ZELKeyboardShiftState());
       if (key == 0) return 0;
       break;
     }
     case WM_CHAR: {
       char16_t c = static_cast<char16_t>(AWParam);
-      KeyPress(c);
+      DoKeyPress(c);
       return 0;
     }
     case ZEL_WM_MOUSEWHEEL: {
@@ -536,4 +551,43 @@ bool TZELControl::BroadcastDialogChar(char16_t ACharacter) {
 
 void TZELControl::Click() {
   if (OnClick) OnClick(*this);
+}
+
+// ---- input handlers
+
+void TZELControl::DoKeyDown(uint16_t& AKey, TShiftState AShift) {
+  const bool handled = std::exchange(FKeyDownHandled, false);
+  if (OnKeyDown && !handled) OnKeyDown(*this, AKey, AShift);
+  if (AKey != 0) KeyDown(AKey, AShift);
+}
+
+void TZELControl::DoKeyUp(uint16_t& AKey, TShiftState AShift) {
+  if (OnKeyUp) OnKeyUp(*this, AKey, AShift);
+  if (AKey != 0) KeyUp(AKey, AShift);
+}
+
+void TZELControl::DoKeyPress(char16_t& ACharacter) {
+  if (OnKeyPress) OnKeyPress(*this, ACharacter);
+  if (ACharacter != 0) KeyPress(ACharacter);
+}
+
+void TZELControl::DoMouseDown(TMouseButton AButton, TShiftState AShift, const TZELPoint& APoint) {
+  if (OnMouseDown) OnMouseDown(*this, AButton, AShift, APoint);
+  MouseDown(AButton, AShift, APoint);
+}
+
+void TZELControl::DoMouseMove(TShiftState AShift, const TZELPoint& APoint) {
+  if (OnMouseMove) OnMouseMove(*this, AShift, APoint);
+  MouseMove(AShift, APoint);
+}
+
+void TZELControl::DoMouseUp(TMouseButton AButton, TShiftState AShift, const TZELPoint& APoint) {
+  if (OnMouseUp) OnMouseUp(*this, AButton, AShift, APoint);
+  MouseUp(AButton, AShift, APoint);
+}
+
+bool TZELControl::DoContextPopup(const TZELPoint& APoint) {
+  bool handled = false;
+  if (OnContextPopup) OnContextPopup(*this, APoint, handled);
+  return handled;
 }

@@ -58,6 +58,8 @@ enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
 // parameters, to the control under the pointer; a control that used the wheel answers 1.
 constexpr UINT ZEL_WM_MOUSEWHEEL = WM_APP + 0x0E00;
 
+// The screen's resolution in dots per inch (96 when it cannot be read).
+int32_t ZELScreenDPI();
 // A distance in pixels at 96 dots per inch, scaled to the screen's resolution.
 int32_t ZELScaleValue(int32_t AValue);
 
@@ -151,8 +153,40 @@ public:
   // children; true when one of them used it.
   bool BroadcastDialogChar(char16_t ACharacter);
 
+  // The text shown in a hint window while the pointer rests over the control.
+  const std::u16string& Hint() const noexcept { return FHint; }
+  void SetHint(const std::u16string& AValue) { FHint = AValue; }
+  // The hint for a point of the client area; the control's Hint unless a part of the
+  // control has its own.
+  virtual std::u16string HintAt(const TZELPoint& /*APoint*/) { return FHint; }
+
   std::function<void(TZELControl&)> OnClick;
   std::function<void(TZELControl&)> OnResize;
+  // Input handlers, raised before the control's own handling; a key handler that sets the
+  // key to 0 keeps it from the control.
+  std::function<void(TZELControl&, uint16_t& AKey, TShiftState AShift)> OnKeyDown;
+  std::function<void(TZELControl&, uint16_t& AKey, TShiftState AShift)> OnKeyUp;
+  std::function<void(TZELControl&, char16_t& ACharacter)> OnKeyPress;
+  std::function<void(TZELControl&, TMouseButton AButton, TShiftState AShift, const TZELPoint& APoint)> OnMouseDown;
+  std::function<void(TZELControl&, TShiftState AShift, const TZELPoint& APoint)> OnMouseMove;
+  std::function<void(TZELControl&, TMouseButton AButton, TShiftState AShift, const TZELPoint& APoint)> OnMouseUp;
+  // A context menu asked for at a point of the client area ((-1, -1) from the keyboard); a
+  // handler that shows its own menu sets AHandled.
+  std::function<void(TZELControl&, const TZELPoint& APoint, bool& AHandled)> OnContextPopup;
+
+  // A key, a character or a mouse event as the control's window receives it: the handler
+  // above, then the control's own handling.
+  void DoKeyDown(uint16_t& AKey, TShiftState AShift);
+  void DoKeyUp(uint16_t& AKey, TShiftState AShift);
+  void DoKeyPress(char16_t& ACharacter);
+  void DoMouseDown(TMouseButton AButton, TShiftState AShift, const TZELPoint& APoint);
+  void DoMouseMove(TShiftState AShift, const TZELPoint& APoint);
+  void DoMouseUp(TMouseButton AButton, TShiftState AShift, const TZELPoint& APoint);
+  // Offers a context-menu request to OnContextPopup; true when it was handled.
+  bool DoContextPopup(const TZELPoint& APoint);
+  // The form offered the key being pre-processed to OnKeyDown already (before its Tab and
+  // dialog keys): the control's own handling of that key does not raise it again.
+  void SetKeyDownHandled(bool AValue) noexcept { FKeyDownHandled = AValue; }
 
   // Input and state events, overridden by the controls.
   virtual void MouseDown(TMouseButton /*AButton*/, TShiftState /*AShift*/, const TZELPoint& /*APoint*/) {}
@@ -235,4 +269,6 @@ private:
   TZELColor FColor = clWhite;
   TZELFont FFont;
   std::u16string FCaption;
+  std::u16string FHint;
+  bool FKeyDownHandled = false;
 };

@@ -76,6 +76,12 @@ void TZELImageComboBox::Calculate() {
   SetTextRect(text);
 }
 
+TZELRect TZELImageComboBox::DropDownArea() {
+  // The picture stands in the text's place: a press on it opens the list too.
+  const TZELRect text = TextRect();
+  return RectIsEmpty(FImageRect) ? text : TZELRect{FImageRect.Left, text.Top, text.Right, text.Bottom};
+}
+
 void TZELImageComboBox::PaintContent(HDC ADC) {
   if (FImages && ItemIndex() >= 0)
     FImages->Draw(ADC, FImageRect.Left, FImageRect.Top, FItems[ItemIndex()].ImageIndex(), IsEnabledInTree());

@@ -72,6 +72,7 @@ public:
 
 protected:
   void PaintContent(HDC ADC) override;
+  TZELRect DropDownArea() override;
 
 private:
   TZELImageList* FImages = nullptr;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "ZEL.UI.Editors.h"
 
 namespace {
 
@@ -66,11 +65,37 @@ DWORD TZELCustomPopupForm::WindowExStyle() const {
   return TZELForm::WindowExStyle() | WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
 }
 
+namespace {
+
+void ScaleControl(TZELControl& AControl, int32_t AMultiplier, int32_t ADivider) {
+  AControl.Font().SetHeight(::MulDiv(AControl.Font().Height(), AMultiplier, ADivider));
+  // Aligned controls follow their parent's size.
+  if (AControl.Align() == alNone)
+    AControl.SetBounds(::MulDiv(AControl.Left(), AMultiplier, ADivider), ::MulDiv(AControl.Top(), AMultiplier, ADivider),
+                       ::MulDiv(AControl.Width(), AMultiplier, ADivider), ::MulDiv(AControl.Height(), AMultiplier, ADivider));
+  for (int32_t i = 0; i < AControl.ControlCount(); ++i) ScaleControl(*AControl.Controls(i), AMultiplier, ADivider);
+}
+
+}  // namespace
+
+void TZELCustomPopupForm::ScaleBy(int32_t AMultiplier, int32_t ADivider) {
+  if (AMultiplier <= 0 || ADivider <= 0 || AMultiplier == ADivider) return;
+  FScaleMultiplier = ::MulDiv(FScaleMultiplier, AMultiplier, ADivider);
+  Font().SetHeight(::MulDiv(Font().Height(), AMultiplier, ADivider));
+  SetBounds(Left(), Top(), ::MulDiv(Width(), AMultiplier, ADivider), ::MulDiv(Height(), AMultiplier, ADivider));
+  for (int32_t i = 0; i < ControlCount(); ++i) ScaleControl(*Controls(i), AMultiplier, ADivider);
+}
+
+TZELSize TZELCustomPopupForm::ScaledMinSize() {
+  const TZELSize min = MinSize();
+  return {::MulDiv(min.Width, FScaleMultiplier, FScaleDivider), ::MulDiv(min.Height, FScaleMultiplier, FScaleDivider)};
+}
+
 void TZELCustomPopupForm::Popup(TZELControl& AControl, TAlignment AAlignment, int32_t AHeight) {
   RECT r{};
   ::GetWindowRect(AControl.Handle(), &r);
   const TZELRect control = FromRECT(r);
-  const TZELSize min = MinSize();
+  const TZELSize min = ScaledMinSize();
   const TZELSize size{std::max(RectWidth(control), min.Width), std::max(AHeight, min.Height)};
   SetBoundsRect(ZELPopupBounds(control, size, AAlignment, WorkAreaOf(control)));
   FPrevHandle = ::GetActiveWindow();
@@ -125,64 +150,22 @@ LRESULT TZELCustomPopupForm::WindowProc(UINT AMessage, WPARAM AWParam, LPARAM AL
 
 // ---- TZELCustomDropDown
 
-TZELCustomDropDown::TZELCustomDropDown(TZELComponent* AOwner) : TZELControl(AOwner), FButtonSubControl(*this) {
-  SetTabStop(true);
-  FStyle.OnChanged = [this](TZELStyle&) { Invalidate(); };
-  FStyleButton.OnChanged = [this](TZELStyle&) { Invalidate(); };
+TZELCustomDropDown::TZELCustomDropDown(TZELComponent* AOwner) : TZELCustomTextEdit(AOwner), FButtonSubControl(*this) {
   FButtonSubControl.SetPart(msbpDropMain);
   FButtonSubControl.OnClick = [this](TZELCustomButtonSubControl&) { DropDown(); };
-  SetBounds(0, 0, 121, 21);
+  Calculate();  // the base's layout ran before the drop-down button existed
 }
 
 TZELCustomDropDown::~TZELCustomDropDown() {
-  FStyle.OnChanged = nullptr;
-  FStyleButton.OnChanged = nullptr;
   FDropDown.reset();
   DestroyHandle();
 }
 
-void TZELCustomDropDown::ApplyAutoHeight() {
-  const int32_t height = ZELOneLineFieldHeight(Font(), FBorders);
-  if (Height() != height) SetHeight(height);
-}
-
-void TZELCustomDropDown::BoundsChanged() {
-  ApplyAutoHeight();
-  Calculate();
-}
-
-void TZELCustomDropDown::SetBorders(bool AValue) {
-  if (FBorders == AValue) return;
-  FBorders = AValue;
-  ApplyAutoHeight();
-  Calculate();
-}
-
-void TZELCustomDropDown::Calculate() {
-  TZELRect r = ClientRect();
-  if (FBorders) r = RectInflate(r, -1, -1);
-  // The drop-down button: a square at the right end.
-  const int32_t side = std::min(RectHeight(r), RectWidth(r));
-  FButtonSubControl.Calculate({r.Right - side, r.Top, r.Right, r.Bottom}, IsEnabledInTree());
+void TZELCustomDropDown::CalculateBesideButtons(TZELRect& R) {
+  const int32_t side = std::max(std::min(RectHeight(R), RectWidth(R)), 0);
+  FButtonSubControl.Calculate({R.Right - side, R.Top, R.Right, R.Bottom}, IsEnabledInTree());
   FButtonSubControl.SetDown(DroppedDown());
-  r.Right -= side;
-  if (FBorders) r = RectInflate(r, -1, -1);
-  FFocusRect = r;
-  const int32_t inset = ZELScaleValue(2);
-  FTextRect = RectInflate(r, -inset, -inset);
-  Invalidate();
-}
-
-void TZELCustomDropDown::SetText(const std::u16string& AValue) {
-  if (FText == AValue) return;
-  FText = AValue;
-  if (OnChange) OnChange(*this);
-  Invalidate();
-}
-
-void TZELCustomDropDown::SetTextHint(const std::u16string& AValue) {
-  FTextHint = AValue;
-  Invalidate();
+  R.Right -= side;
 }
 
 bool TZELCustomDropDown::DropDown() {
@@ -192,6 +175,8 @@ bool TZELCustomDropDown::DropDown() {
   FDropDown.reset();  // one closed earlier whose freeing is still on its way
   FDropDown = CreatePopup();
   if (!FDropDown) return false;
+  // Designed at 96 dots per inch.
+  if (const int32_t dpi = ZELScreenDPI(); dpi != 96) FDropDown->ScaleBy(dpi, 96);
   FDropDown->OnClosePopup = [this](TZELCustomPopupForm&) {
     if (HandleAllocated()) ::PostMessageW(Handle(), ZEL_WM_CLOSEPOPUP, 0, 0);
     FButtonSubControl.SetDown(false);
@@ -216,15 +201,8 @@ void TZELCustomDropDown::FreePopup() {
 void TZELCustomDropDown::EnabledChanged() {
   // Closed now, freed by the posted message: this may run inside the pop-up's own handlers.
   if (!IsEnabledInTree() && FDropDown) FDropDown->ClosePopup(true);
-  Calculate();
+  TZELCustomTextEdit::EnabledChanged();
 }
-
-void TZELCustomDropDown::FontChanged() {
-  ApplyAutoHeight();
-  Calculate();
-}
-
-void TZELCustomDropDown::FocusChanged(bool) { Invalidate(); }
 
 LRESULT TZELCustomDropDown::WindowProc(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
   switch (AMessage) {
@@ -236,53 +214,32 @@ LRESULT TZELCustomDropDown::WindowProc(UINT AMessage, WPARAM AWParam, LPARAM ALP
       break;
     default: break;
   }
-  return TZELControl::WindowProc(AMessage, AWParam, ALParam);
+  return TZELCustomTextEdit::WindowProc(AMessage, AWParam, ALParam);
 }
 
 // ---- painting
 
 void TZELCustomDropDown::Paint(HDC ADC) {
-  const bool enabled = IsEnabledInTree();
-  const RECT all = ToRECT(ClientRect());
-  {
-    TZELBrushHandle content(::CreateSolidBrush(
-        ColorToRGB(enabled ? FStyle.ColorContent() : FStyle.ColorContentDisabled(), RGB(255, 255, 255))));
-    ::FillRect(ADC, &all, content.Get());
-  }
-  if (FBorders) {
-    TZELBrushHandle border(::CreateSolidBrush(ColorToRGB(FStyle.ColorBorder())));
-    ::FrameRect(ADC, &all, border.Get());
-  }
-  PaintContent(ADC);
+  TZELCustomTextEdit::Paint(ADC);
   if (Focused() && !DroppedDown()) {
-    const RECT focus = ToRECT(FFocusRect);
-    ::SetTextColor(ADC, ColorToRGB(FStyle.ColorText()));
-    ::SetBkColor(ADC, ColorToRGB(FStyle.ColorContent(), RGB(255, 255, 255)));
+    const RECT focus = ToRECT(FocusRect());
+    ::SetTextColor(ADC, ColorToRGB(Style().ColorText()));
+    ::SetBkColor(ADC, ColorToRGB(Style().ColorContent(), RGB(255, 255, 255)));
     ::DrawFocusRect(ADC, &focus);
   }
   FButtonSubControl.Draw(ADC);
 }
 
-void TZELCustomDropDown::PaintContent(HDC ADC) {
-  const bool enabled = IsEnabledInTree();
-  TZELSelectObject font(ADC, Font().Handle());
-  ::SetBkMode(ADC, TRANSPARENT);
-  RECT r = ToRECT(FTextRect);
-  const bool hint = FText.empty() && !Focused();
-  const std::u16string& text = hint ? FTextHint : FText;
-  ::SetTextColor(ADC, hint ? ::GetSysColor(COLOR_GRAYTEXT)
-                           : ColorToRGB(enabled ? FStyle.ColorText() : FStyle.ColorTextDisabled()));
-  ::DrawTextW(ADC, WStr(text), static_cast<int>(text.size()), &r,
-              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-}
-
 // ---- input
 
-void TZELCustomDropDown::MouseDown(TMouseButton AButton, TShiftState, const TZELPoint& APoint) {
+void TZELCustomDropDown::MouseDown(TMouseButton AButton, TShiftState AShift, const TZELPoint& APoint) {
+  // Any button focuses the control.
   if (CanFocus() && !Focused()) SetFocus();
   const bool justClosed = FDropDownJustClosed;
   FDropDownJustClosed = false;
-  if (justClosed || AButton != mbLeft) return;
+  if (justClosed) return;
+  TZELCustomTextEdit::MouseDown(AButton, AShift, APoint);  // the edit buttons
+  if (AButton != mbLeft) return;
   if (DroppedDown()) {
     CloseUp();
     return;
@@ -291,23 +248,29 @@ void TZELCustomDropDown::MouseDown(TMouseButton AButton, TShiftState, const TZEL
     FButtonSubControl.MouseDown(AButton, APoint);
     return;
   }
-  if (RectContains(ClientRect(), APoint)) DropDown();
+  if (RectContains(DropDownArea(), APoint)) DropDown();
 }
 
-void TZELCustomDropDown::MouseMove(TShiftState, const TZELPoint& APoint) {
+void TZELCustomDropDown::MouseMove(TShiftState AShift, const TZELPoint& APoint) {
+  TZELCustomTextEdit::MouseMove(AShift, APoint);
   FButtonSubControl.MouseMove(APoint);
 }
 
-void TZELCustomDropDown::MouseUp(TMouseButton AButton, TShiftState, const TZELPoint& APoint) {
+void TZELCustomDropDown::MouseUp(TMouseButton AButton, TShiftState AShift, const TZELPoint& APoint) {
   FDropDownJustClosed = false;
+  TZELCustomTextEdit::MouseUp(AButton, AShift, APoint);
   FButtonSubControl.MouseUp(AButton, APoint);
 }
 
-void TZELCustomDropDown::MouseLeave() { FButtonSubControl.MouseMove({-1, -1}); }
+void TZELCustomDropDown::MouseLeave() {
+  TZELCustomTextEdit::MouseLeave();
+  FButtonSubControl.MouseMove({-1, -1});
+}
 
 HCURSOR TZELCustomDropDown::Cursor(const TZELPoint& APoint) {
   if (FButtonSubControl.IsEnabled() && RectContains(FButtonSubControl.Bounds(), APoint))
     return ::LoadCursorW(nullptr, IDC_HAND);
+  if (TZELEditButton* b = ButtonAt(APoint); b && b->SubControl().IsEnabled()) return ::LoadCursorW(nullptr, IDC_HAND);
   return ::LoadCursorW(nullptr, IDC_ARROW);
 }
 

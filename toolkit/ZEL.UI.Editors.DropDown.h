@@ -1,9 +1,10 @@
 // ZEL.UI.Editors.DropDown: the drop-down frame of combo boxes and its pop-up window. The
 // frame is a skinned text field without an inner edit: it paints the selected text itself
-// and has a drop-down button at its right end. The pop-up window is a borderless,
-// stay-on-top toolkit form shown under (or above) the control; it closes when it loses
-// the activation, on Escape and when the application is deactivated, and the control
-// frees it afterwards through a posted message. Windows only.
+// and has a drop-down button at the right end of what its edit buttons leave. The pop-up
+// window is a borderless, stay-on-top toolkit form shown under (or above) the control,
+// scaled with the screen's resolution; it closes when it loses the activation, on Escape
+// and when the application is deactivated, and the control frees it afterwards through a
+// posted message. Windows only.
 #pragma once
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "ZEL.UI.Buttons.SubControls.h"
+#include "ZEL.UI.Editors.h"
 #include "ZEL.UI.Forms.h"
 
 // Posted to a drop-down control when its pop-up has closed: the control frees it.
@@ -34,8 +36,13 @@ public:
   void SetControl(std::unique_ptr<TZELControl> AControl);
   // The window that was active when the pop-up opened.
   HWND PrevHandle() const noexcept { return FPrevHandle; }
-  // The smallest size the pop-up takes; its control may ask for more.
+  // The smallest size the pop-up takes at 96 dots per inch; its control may ask for more.
   virtual TZELSize MinSize() { return {0, 0}; }
+  // Scales the pop-up, its control and their fonts by AMultiplier / ADivider (the screen's
+  // resolution over the 96 dots per inch the pop-up is designed at).
+  void ScaleBy(int32_t AMultiplier, int32_t ADivider);
+  // The minimum size as the pop-up takes it, scaled.
+  TZELSize ScaledMinSize();
   // Shows the pop-up under (or above) AControl, as wide as it and AHeight high.
   void Popup(TZELControl& AControl, TAlignment AAlignment, int32_t AHeight);
   // Hides the pop-up; with ARestoreActivation the window that was active before is
@@ -54,9 +61,13 @@ private:
   std::unique_ptr<TZELControl> FControl;
   HWND FPrevHandle = nullptr;
   bool FPopuped = false;
+  int32_t FScaleMultiplier = 96;
+  int32_t FScaleDivider = 96;
 };
 
-class TZELCustomDropDown : public TZELControl, public IZELButtonOwner {
+// The frame of combo boxes: a text field (with any edit buttons) that makes no inner edit
+// but paints the selected text itself, with a drop-down button left of the edit buttons.
+class TZELCustomDropDown : public TZELCustomTextEdit {
 public:
   explicit TZELCustomDropDown(TZELComponent* AOwner = nullptr);
   ~TZELCustomDropDown() override;
@@ -64,13 +75,6 @@ public:
   // Where the pop-up is aligned under the control; left at creation.
   TAlignment Alignment() const noexcept { return FAlignment; }
   void SetAlignment(TAlignment AValue) { FAlignment = AValue; }
-  // The shown text (the selected item's for combo boxes).
-  const std::u16string& Text() const noexcept { return FText; }
-  void SetText(const std::u16string& AValue);
-  const std::u16string& TextHint() const noexcept { return FTextHint; }
-  void SetTextHint(const std::u16string& AValue);
-  bool Borders() const noexcept { return FBorders; }
-  void SetBorders(bool AValue);
 
   // Opens the pop-up; false when it was open already, the control is disabled or there is
   // nothing to show.
@@ -80,23 +84,10 @@ public:
   bool DroppedDown() const noexcept { return FDropDown && FDropDown->Popuped(); }
   TZELCustomPopupForm* PopupForm() const noexcept { return FDropDown.get(); }
 
-  TZELStyleEditor& Style() noexcept { return FStyle; }
-  TZELStyleEditorButton& StyleButton() noexcept { return FStyleButton; }
   TZELButtonSubControl& ButtonSubControl() noexcept { return FButtonSubControl; }
-  const TZELRect& TextRect() const noexcept { return FTextRect; }
-  const TZELRect& FocusRect() const noexcept { return FFocusRect; }
   std::function<void(TZELCustomDropDown&)> OnDropDown;
+  // Raised on every change of the shown text.
   std::function<void(TZELCustomDropDown&)> OnChange;
-
-  // Layout of the frame, the button and the text.
-  virtual void Calculate();
-
-  // IZELButtonOwner
-  void ButtonOwnerInvalidate(const TZELRect& ARect) override { InvalidateRect(ARect); }
-  void ButtonOwnerFullRefresh() override { Calculate(); }
-  TZELFont& ButtonOwnerFont() override { return Font(); }
-  TZELStyleButton& ButtonOwnerStyle() override { return FStyleButton; }
-  TZELControl* ButtonOwnerControl() override { return this; }
 
   void MouseDown(TMouseButton AButton, TShiftState AShift, const TZELPoint& APoint) override;
   void MouseMove(TShiftState AShift, const TZELPoint& APoint) override;
@@ -104,6 +95,8 @@ public:
   void MouseLeave() override;
   void KeyDown(uint16_t& AKey, TShiftState AShift) override;
   bool WantsKey(uint16_t AKey, TShiftState AShift) override;
+  // Typed characters go to the form's accelerators: there is no text to type into.
+  bool WantsChars() override { return false; }
   HCURSOR Cursor(const TZELPoint& APoint) override;
 
 protected:
@@ -114,29 +107,23 @@ protected:
   virtual int32_t PopupHeight(TZELCustomPopupForm& APopup) = 0;
   // Called after the pop-up is shown.
   virtual void PopupShown(TZELCustomPopupForm& /*APopup*/) {}
-  // Paints the text (and what goes with it) into the text rectangle.
-  virtual void PaintContent(HDC ADC);
+  // Where a press of the left button opens the pop-up: the text rectangle.
+  virtual TZELRect DropDownArea() { return TextRect(); }
+  bool CreatesInnerEdit() const override { return false; }
+  void DoChange() override {
+    if (OnChange) OnChange(*this);
+  }
+  // The drop-down button: a square at the right end of what the edit buttons left.
+  void CalculateBesideButtons(TZELRect& R) override;
   void Paint(HDC ADC) override;
-  void BoundsChanged() override;
   void EnabledChanged() override;
-  void FontChanged() override;
-  void FocusChanged(bool AFocused) override;
   LRESULT WindowProc(UINT AMessage, WPARAM AWParam, LPARAM ALParam) override;
-  void SetTextRect(const TZELRect& AValue) { FTextRect = AValue; }
 
 private:
-  void ApplyAutoHeight();
   void FreePopup();
 
   TAlignment FAlignment = taLeftJustify;
-  TZELStyleEditor FStyle;
-  TZELStyleEditorButton FStyleButton;
   TZELButtonSubControl FButtonSubControl;
   bool FDropDownJustClosed = false;
   std::unique_ptr<TZELCustomPopupForm> FDropDown;
-  bool FBorders = true;
-  std::u16string FText;
-  std::u16string FTextHint;
-  TZELRect FFocusRect{};
-  TZELRect FTextRect{};
 };

@@ -161,11 +161,27 @@ void TZELMemo::Calculate() {
   if (Editor()) {
     const TZELRect client = ClientRect();
     const TZELRect inner{2, 2, std::max(client.Right - 2 - vertWidth, 2), std::max(client.Bottom - 2 - horzHeight, 2)};
+    RECT old{};
+    ::GetClientRect(Editor(), &old);
     ::MoveWindow(Editor(), inner.Left, inner.Top, RectWidth(inner), RectHeight(inner), TRUE);
+    if (old.right != RectWidth(inner) || old.bottom != RectHeight(inner)) InnerMemoResized();
   }
   --FLayingOut;
   RefreshScrollBars();
   Invalidate();
+}
+
+void TZELMemo::InnerMemoResized() {
+  // Some system edits re-wrap their lines on a resize without renewing their scroll
+  // range, so that the bars would mirror the lines of the old width; the font given
+  // again makes the edit count its lines anew. Only the plain edit: a rich edit would take
+  // the font as its text's format.
+  wchar_t name[16]{};
+  if (!::GetClassNameW(Editor(), name, 16) || ::lstrcmpiW(name, kEditClass) != 0) return;
+  const auto first = static_cast<int>(::SendMessageW(Editor(), EM_GETFIRSTVISIBLELINE, 0, 0));
+  ::SendMessageW(Editor(), WM_SETFONT, reinterpret_cast<WPARAM>(Font().Handle()), FALSE);
+  const auto now = static_cast<int>(::SendMessageW(Editor(), EM_GETFIRSTVISIBLELINE, 0, 0));
+  if (now != first) ::SendMessageW(Editor(), EM_LINESCROLL, 0, first - now);
 }
 
 void TZELMemo::RefreshScrollBars() {
@@ -342,6 +358,17 @@ LRESULT TZELMemo::InnerMessage(HWND AEditor, UINT AMessage, WPARAM AWParam, LPAR
       if (TZELForm* form = ParentForm()) form->ActiveControlChanged(this);
       return r;
     }
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP:
+    case WM_MOUSEMOVE:
+      // The memo's handlers see the inner memo's own coordinates.
+      ForwardMouse(AEditor, AMessage, AWParam, ALParam, false);
+      break;
+    case WM_CONTEXTMENU:
+      // The inner memo takes the focus; the memo's handler comes first.
+      if (::GetFocus() != AEditor) ::SetFocus(AEditor);
+      if (ForwardContextMenu(AEditor, ALParam, false)) return 0;
+      return base();
     default: break;
   }
   const LRESULT r = base();

@@ -71,6 +71,8 @@ private:
   void CreateEditor();
   void RecreateEditor();
   void ScrollToEnd();
+  // The inner memo took a new size: its line count and scroll range follow.
+  void InnerMemoResized();
   void BarScrolled(TZELScrollBar& ABar, TZELScrollCode ACode, int32_t APosition);
   bool HorzWanted() const { return FScrollBars == ssHorizontal || FScrollBars == ssBoth; }
   bool VertWanted() const { return FScrollBars == ssVertical || FScrollBars == ssBoth; }

@@ -8,8 +8,14 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include <windowsx.h>
+
+#include "ZEL.Platform.h"
 #include "ZEL.UI.Application.h"
 #include "ZEL.UI.Forms.h"
+#include "ZEL.UI.Hints.h"
+#include "ZEL.UI.ImageList.h"
+#include "ZEL.Utils.Strings.h"
 
 namespace {
 
@@ -21,6 +27,42 @@ bool IsInteger(const std::wstring& AText) {
   errno = 0;
   const long long v = std::wcstoll(AText.c_str(), &end, 10);
   return errno == 0 && *end == 0 && v >= INT32_MIN && v <= INT32_MAX && !std::iswspace(AText[0]);
+}
+
+TShiftState MouseShiftState(WPARAM AWParam) {
+  TShiftState s = 0;
+  if (AWParam & MK_SHIFT) s |= ssShift;
+  if (AWParam & MK_CONTROL) s |= ssCtrl;
+  if (AWParam & MK_LBUTTON) s |= ssLeft;
+  if (AWParam & MK_RBUTTON) s |= ssRight;
+  if (AWParam & MK_MBUTTON) s |= ssMiddle;
+  if (::GetKeyState(VK_MENU) < 0) s |= ssAlt;
+  return s;
+}
+
+TMouseButton MouseButtonOf(UINT AMessage) {
+  switch (AMessage) {
+    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: case WM_RBUTTONUP: return mbRight;
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: case WM_MBUTTONUP: return mbMiddle;
+    default: return mbLeft;
+  }
+}
+
+// The clipboard's text, empty when it holds none or cannot be opened.
+std::u16string ClipboardText(HWND AOwner) {
+  if (!::OpenClipboard(AOwner)) return {};
+  std::u16string text;
+  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* chars = static_cast<const char16_t*>(::GlobalLock(data))) {
+      const size_t limit = ::GlobalSize(data) / sizeof(char16_t);
+      size_t length = 0;
+      while (length < limit && chars[length]) ++length;
+      text.assign(chars, length);
+      ::GlobalUnlock(data);
+    }
+  }
+  ::CloseClipboard();
+  return text;
 }
 
 bool IsFloat(std::wstring AText) {
@@ -111,20 +153,51 @@ bool TZELCustomEdit::ForwardKey(UINT AMessage, WPARAM AWParam) {
   switch (AMessage) {
     case WM_CHAR: {
       auto key = static_cast<char16_t>(AWParam);
-      KeyPress(key);
+      DoKeyPress(key);
       return key != 0;
     }
     case WM_KEYDOWN:
     case WM_KEYUP: {
       auto key = static_cast<uint16_t>(AWParam);
       if (AMessage == WM_KEYDOWN)
-        KeyDown(key, ZELKeyboardShiftState());
+        DoKeyDown(key, ZELKeyboardShiftState());
       else
-        KeyUp(key, ZELKeyboardShiftState());
+        DoKeyUp(key, ZELKeyboardShiftState());
       return key != 0;
     }
     default: return true;
   }
+}
+
+void TZELCustomEdit::ForwardMouse(HWND AEditor, UINT AMessage, WPARAM AWParam, LPARAM ALParam, bool AOuterCoordinates) {
+  const POINT own{GET_X_LPARAM(ALParam), GET_Y_LPARAM(ALParam)};
+  POINT outer = own;
+  if (HandleAllocated()) ::MapWindowPoints(AEditor, Handle(), &outer, 1);
+  const TZELPoint at = AOuterCoordinates ? TZELPoint{outer.x, outer.y} : TZELPoint{own.x, own.y};
+  const TShiftState shift = MouseShiftState(AWParam);
+  switch (AMessage) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK:
+      ZELHints().CancelHint();
+      if (OnMouseDown) OnMouseDown(*this, MouseButtonOf(AMessage), shift, at);
+      break;
+    case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP:
+      if (OnMouseUp) OnMouseUp(*this, MouseButtonOf(AMessage), shift, at);
+      break;
+    case WM_MOUSEMOVE:
+      if (OnMouseMove) OnMouseMove(*this, shift, at);
+      // The field's hint shows over its text too.
+      ZELHints().MouseMoved(*this, {outer.x, outer.y});
+      break;
+    default: break;
+  }
+}
+
+bool TZELCustomEdit::ForwardContextMenu(HWND AEditor, LPARAM ALParam, bool AOuterCoordinates) {
+  POINT p{GET_X_LPARAM(ALParam), GET_Y_LPARAM(ALParam)};
+  // (-1, -1) comes from the keyboard and stays as it is.
+  if (p.x != -1 || p.y != -1) ::ScreenToClient(AOuterCoordinates && HandleAllocated() ? Handle() : AEditor, &p);
+  return DoContextPopup({p.x, p.y});
 }
 
 void TZELCustomEdit::ApplyToEditor() {
@@ -190,24 +263,37 @@ LRESULT TZELCustomEdit::WindowProc(UINT AMessage, WPARAM AWParam, LPARAM ALParam
 
 void TZELCustomEdit::Paint(HDC ADC) {
   const RECT all = ToRECT(ClientRect());
-  ::FillRect(ADC, &all, FContentBrush.Get());
+  TZELBrushHandle content(::CreateSolidBrush(
+      ColorToRGB(IsEnabledInTree() ? FStyle.ColorContent() : FStyle.ColorContentDisabled(), RGB(255, 255, 255))));
+  ::FillRect(ADC, &all, content.Get());
   if (FBorders) {
     TZELBrushHandle border(::CreateSolidBrush(ColorToRGB(FStyle.ColorBorder())));
     ::FrameRect(ADC, &all, border.Get());
   }
 }
 
+
 // ---- TZELEditButton
 
-TZELEditButton::TZELEditButton(TZELEdit& AEdit, IZELButtonOwner& AOwner) : FEdit(AEdit), FSubControl(AOwner) {
+TZELEditButton::TZELEditButton(TZELCustomTextEdit& AEdit, IZELButtonOwner& AOwner) : FEdit(AEdit), FSubControl(AOwner) {
   FSubControl.OnClick = [this](TZELCustomButtonSubControl&) {
     if (OnClick) OnClick(*this);
   };
 }
 
+void TZELEditButton::ApplyCaption() { FSubControl.SetCaption(ImageIndex() < 0 ? FCaption : std::u16string()); }
+
 void TZELEditButton::SetCaption(const std::u16string& AValue) {
   FCaption = AValue;
-  FSubControl.SetCaption(AValue);
+  ApplyCaption();
+}
+
+void TZELEditButton::SetImageIndex(int32_t AValue) {
+  if (AValue < 0) AValue = -1;
+  if (ImageIndex() == AValue) return;
+  FSubControl.SetImageIndex(AValue);
+  ApplyCaption();
+  FEdit.Calculate();
 }
 
 void TZELEditButton::SetEnabled(bool AValue) {
@@ -225,37 +311,65 @@ void TZELEditButton::SetWidth(int32_t AValue) {
   FEdit.Calculate();
 }
 
-// ---- TZELEdit
+int32_t TZELEditButton::Index() const { return FEdit.IndexOfButton(*this); }
 
-TZELEdit::TZELEdit(TZELComponent* AOwner) : TZELCustomEdit(AOwner) {
+// ---- TZELCustomTextEdit
+
+TZELCustomTextEdit::TZELCustomTextEdit(TZELComponent* AOwner) : TZELCustomEdit(AOwner) {
   FStyleButton.OnChanged = [this](TZELStyle&) { Invalidate(); };
   SetBounds(0, 0, 121, 21);
 }
 
-TZELEdit::~TZELEdit() {
+TZELCustomTextEdit::~TZELCustomTextEdit() {
   FStyleButton.OnChanged = nullptr;
+  if (FButtonsImages) FButtonsImages->RemoveChangeLink(this);
   DestroyHandle();
 }
 
-TZELEditButton& TZELEdit::AddButton(const std::u16string& ACaption) {
+TZELEditButton& TZELCustomTextEdit::AddButton(const std::u16string& ACaption) {
   FButtons.push_back(std::make_unique<TZELEditButton>(*this, *this));
   FButtons.back()->SetCaption(ACaption);
   Calculate();
   return *FButtons.back();
 }
 
-void TZELEdit::AdjustHeight() {
+int32_t TZELCustomTextEdit::IndexOfButton(const TZELEditButton& AButton) const {
+  for (size_t i = 0; i < FButtons.size(); ++i)
+    if (FButtons[i].get() == &AButton) return static_cast<int32_t>(i);
+  return -1;
+}
+
+void TZELCustomTextEdit::SetButtonsImages(TZELImageList* AValue) {
+  if (FButtonsImages == AValue) return;
+  if (FButtonsImages) FButtonsImages->RemoveChangeLink(this);
+  FButtonsImages = AValue;
+  if (FButtonsImages) FButtonsImages->AddChangeLink(this, [this] { ButtonsImagesChanged(); });
+  ButtonsImagesChanged();
+}
+
+void TZELCustomTextEdit::ButtonsImagesChanged() {
+  Calculate();
+  for (auto& button : FButtons) button->SubControl().Invalidate();
+}
+
+TZELEditButton* TZELCustomTextEdit::ButtonAt(const TZELPoint& APoint) {
+  for (auto& b : FButtons)
+    if (b->Visible() && RectContains(b->SubControl().Bounds(), APoint)) return b.get();
+  return nullptr;
+}
+
+void TZELCustomTextEdit::AdjustHeight() {
   if (!FAutoHeight) return;
   const int32_t height = ZELOneLineFieldHeight(Font(), Borders());
   if (Height() != height) SetHeight(height);
 }
 
-void TZELEdit::SetAutoHeight(bool AValue) {
+void TZELCustomTextEdit::SetAutoHeight(bool AValue) {
   FAutoHeight = AValue;
   AdjustHeight();
 }
 
-void TZELEdit::Calculate() {
+void TZELCustomTextEdit::Calculate() {
   TZELRect r = ClientRect();
   if (Borders()) r = RectInflate(r, -1, -1);
   const bool enabled = IsEnabledInTree();
@@ -265,6 +379,7 @@ void TZELEdit::Calculate() {
     button.SubControl().Calculate({r.Right - width, r.Top, r.Right, r.Bottom}, enabled && button.Enabled());
     r.Right -= width;
   }
+  CalculateBesideButtons(r);
   if (Borders()) r = RectInflate(r, -1, -1);
   FFocusRect = r;
   const int32_t inset = ZELScaleValue(2);
@@ -277,18 +392,29 @@ void TZELEdit::Calculate() {
   Invalidate();
 }
 
-void TZELEdit::HandleCreated() {
+void TZELCustomTextEdit::HandleCreated() {
+  if (!CreatesInnerEdit()) {
+    Calculate();
+    return;
+  }
   DWORD style = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL;
   if (FPasswordChar) style |= ES_PASSWORD;
   if (ReadOnly()) style |= ES_READONLY;
+  if (!IsEnabledInTree()) style |= WS_DISABLED;
+  FSyncing = true;
   HookEditor(::CreateWindowExW(0, kEditClass, WStr(FText), style, 0, 0, 10, 10, Handle(), nullptr,
                                ::GetModuleHandleW(nullptr), nullptr),
              u"text field");
+  FSyncing = false;
   ApplyToEditor();
+  // The selection made before the window existed.
+  const auto length = static_cast<int32_t>(FText.size());
+  const int32_t from = std::clamp(FSelStart, 0, length);
+  ::SendMessageW(Editor(), EM_SETSEL, static_cast<WPARAM>(from), std::clamp(from + FSelLength, from, length));
   Calculate();
 }
 
-void TZELEdit::ApplyToEditor() {
+void TZELCustomTextEdit::ApplyToEditor() {
   TZELCustomEdit::ApplyToEditor();
   HWND editor = Editor();
   if (!editor) return;
@@ -296,7 +422,7 @@ void TZELEdit::ApplyToEditor() {
   ::SendMessageW(editor, EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(WStr(FTextHint)));
 }
 
-void TZELEdit::SetText(const std::u16string& AValue) {
+void TZELCustomTextEdit::SetText(const std::u16string& AValue) {
   if (FText == AValue) return;
   FText = AValue;
   if (Editor() && !FSyncing && WindowText(Editor()) != FText) {
@@ -304,56 +430,194 @@ void TZELEdit::SetText(const std::u16string& AValue) {
     ::SetWindowTextW(Editor(), WStr(FText));
     FSyncing = false;
   }
-  if (OnChange) OnChange(*this);
+  DoChange();
   Invalidate();
 }
 
-void TZELEdit::SetTextHint(const std::u16string& AValue) {
+void TZELCustomTextEdit::SetTextHint(const std::u16string& AValue) {
   FTextHint = AValue;
   ApplyToEditor();
+  Invalidate();
 }
 
-void TZELEdit::SetPasswordChar(bool AValue) {
+void TZELCustomTextEdit::SetPasswordChar(bool AValue) {
   FPasswordChar = AValue;
   ApplyToEditor();
+  Invalidate();
 }
 
-bool TZELEdit::AcceptsText(TZELEditInputMask AMask, const std::u16string& AText) {
+// ---- value and selection
+
+TZELEditValue TZELCustomTextEdit::Value() const {
+  switch (FInputMask) {
+    case eimInteger: {
+      int32_t value = 0;
+      return TryStrToInt(FText, value) ? value : 0;
+    }
+    case eimFloat: {
+      double value = 0;
+      if (TryStrToFloat(FText, value, ZELPlatform::LocaleDecimalSeparator()) || TryStrToFloat(FText, value))
+        return value;
+      return 0.0;
+    }
+    default: return FText;
+  }
+}
+
+void TZELCustomTextEdit::SetValue(const TZELEditValue& AValue) {
+  if (const auto* text = std::get_if<std::u16string>(&AValue)) {
+    SetText(*text);
+  } else if (const auto* integer = std::get_if<int32_t>(&AValue)) {
+    SetText(IntToStr(*integer));
+  } else {
+    // The user's decimal separator, as the field reads it back.
+    std::u16string text = FloatToStr(std::get<double>(AValue));
+    if (const size_t at = text.find(u'.'); at != std::u16string::npos)
+      text.replace(at, 1, ZELPlatform::LocaleDecimalSeparator());
+    SetText(text);
+  }
+}
+
+int32_t TZELCustomTextEdit::SelStart() const {
+  if (HWND editor = Editor()) {
+    DWORD from = 0, to = 0;
+    ::SendMessageW(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    return static_cast<int32_t>(from);
+  }
+  return std::clamp(FSelStart, 0, static_cast<int32_t>(FText.size()));
+}
+
+void TZELCustomTextEdit::SetSelStart(int32_t AValue) {
+  const int32_t at = std::clamp(AValue, 0, static_cast<int32_t>(FText.size()));
+  FSelStart = at;
+  FSelLength = 0;
+  if (HWND editor = Editor()) ::SendMessageW(editor, EM_SETSEL, static_cast<WPARAM>(at), at);
+}
+
+int32_t TZELCustomTextEdit::SelLength() const {
+  if (HWND editor = Editor()) {
+    DWORD from = 0, to = 0;
+    ::SendMessageW(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    return static_cast<int32_t>(to > from ? to - from : 0);
+  }
+  const int32_t from = SelStart();
+  return std::clamp(FSelLength, 0, static_cast<int32_t>(FText.size()) - from);
+}
+
+void TZELCustomTextEdit::SetSelLength(int32_t AValue) {
+  const int32_t from = SelStart();
+  FSelStart = from;
+  FSelLength = std::clamp(AValue, 0, static_cast<int32_t>(FText.size()) - from);
+  if (HWND editor = Editor()) ::SendMessageW(editor, EM_SETSEL, static_cast<WPARAM>(from), from + FSelLength);
+}
+
+std::u16string TZELCustomTextEdit::SelText() const {
+  return FText.substr(static_cast<size_t>(std::min<int32_t>(SelStart(), static_cast<int32_t>(FText.size()))),
+                      static_cast<size_t>(SelLength()));
+}
+
+std::u16string TZELCustomTextEdit::TextWithSelectionReplaced(const std::u16string& AInsert) const {
+  const std::u16string text = Editor() ? WindowText(Editor()) : FText;
+  const size_t from = std::min<size_t>(static_cast<size_t>(SelStart()), text.size());
+  const size_t to = std::min<size_t>(from + static_cast<size_t>(SelLength()), text.size());
+  return text.substr(0, from) + AInsert + text.substr(to);
+}
+
+void TZELCustomTextEdit::SetSelText(const std::u16string& AValue) {
+  const int32_t caret = SelStart() + static_cast<int32_t>(AValue.size());
+  SetText(TextWithSelectionReplaced(AValue));
+  SetSelStart(caret);
+}
+
+bool TZELCustomTextEdit::AcceptsText(TZELEditInputMask AMask, const std::u16string& AText) {
   if (AMask == eimText || AText == u"-" || AText == u"+") return true;
   const std::wstring text(reinterpret_cast<const wchar_t*>(AText.c_str()), AText.size());
   return AMask == eimInteger ? IsInteger(text) : IsFloat(text);
 }
 
-bool TZELEdit::WantsKey(uint16_t AKey, TShiftState) {
+// ---- the inner edit
+
+void TZELCustomTextEdit::PasteChecked(HWND AEditor) {
+  if (ReadOnly()) return;
+  if (FInputMask != eimText) {
+    // A one-line edit pastes the clipboard's first line.
+    std::u16string pasted = ClipboardText(AEditor);
+    pasted = pasted.substr(0, pasted.find_first_of(u"\r\n"));
+    if (!AcceptsText(FInputMask, TextWithSelectionReplaced(pasted))) {
+      ::MessageBeep(MB_OK);
+      return;
+    }
+  }
+  CallEditorProc(AEditor, WM_PASTE, 0, 0);
+}
+
+void TZELCustomTextEdit::InnerEditChanged() {
+  const std::u16string text = WindowText(Editor());
+  if (FInputMask != eimText && !text.empty() && !AcceptsText(FInputMask, text)) {
+    // Text the mask refuses, whatever way it came in (a menu's paste, a drop), goes back
+    // to the last text the field held.
+    DWORD from = 0, to = 0;
+    ::SendMessageW(Editor(), EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    FSyncing = true;
+    ::SetWindowTextW(Editor(), WStr(FText));
+    FSyncing = false;
+    const auto at = std::min<DWORD>(from, static_cast<DWORD>(FText.size()));
+    ::SendMessageW(Editor(), EM_SETSEL, at, at);
+    return;
+  }
+  FSyncing = true;
+  SetText(text);
+  FSyncing = false;
+}
+
+bool TZELCustomTextEdit::WantsKey(uint16_t AKey, TShiftState) {
   switch (AKey) {
     case VK_LEFT: case VK_RIGHT: case VK_HOME: case VK_END: case VK_UP: case VK_DOWN: case VK_DELETE: return true;
     default: return false;
   }
 }
 
-LRESULT TZELEdit::InnerMessage(HWND AEditor, UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
+LRESULT TZELCustomTextEdit::InnerMessage(HWND AEditor, UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
   const auto base = [&] { return CallEditorProc(AEditor, AMessage, AWParam, ALParam); };
   switch (AMessage) {
     case WM_CHAR: {
       const auto c = static_cast<char16_t>(AWParam);
       if (c == u'\r' || c == 27) return 0;  // never inserted; the form has them
-      if (FInputMask != eimText && c != 8 && c >= 32) {
-        DWORD from = 0, to = 0;
-        ::SendMessageW(AEditor, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
-        const std::u16string text = WindowText(AEditor);
-        const std::u16string result = text.substr(0, std::min<size_t>(from, text.size())) + c +
-                                      text.substr(std::min<size_t>(to, text.size()));
-        if (!AcceptsText(FInputMask, result)) return 0;
+      if (FInputMask != eimText && c != 8 && c >= 32 && !AcceptsText(FInputMask, TextWithSelectionReplaced(std::u16string(1, c))))
+        return 0;
+      if (!ForwardKey(AMessage, AWParam)) return 0;
+      if (c == 0x16) {  // Ctrl+V: the paste goes through the input mask
+        ::SendMessageW(AEditor, WM_PASTE, 0, 0);
+        return 0;
       }
-      return ForwardKey(AMessage, AWParam) ? base() : 0;
+      return base();
     }
     case WM_KEYDOWN:
+      if (!ForwardKey(AMessage, AWParam)) return 0;
+      if (AWParam == VK_INSERT && (ZELKeyboardShiftState() & (ssShift | ssCtrl | ssAlt)) == ssShift) {
+        ::SendMessageW(AEditor, WM_PASTE, 0, 0);  // Shift+Insert pastes through the mask too
+        return 0;
+      }
+      return base();
     case WM_KEYUP: return ForwardKey(AMessage, AWParam) ? base() : 0;
+    case WM_PASTE: PasteChecked(AEditor); return 0;
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP:
+    case WM_MOUSEMOVE:
+      ForwardMouse(AEditor, AMessage, AWParam, ALParam, true);
+      return base();
+    case WM_CONTEXTMENU:
+      // The edit takes the focus and selects its text; the field's handler comes first.
+      if (::GetFocus() != AEditor) ::SetFocus(AEditor);
+      ::SendMessageW(AEditor, EM_SETSEL, 0, -1);
+      if (ForwardContextMenu(AEditor, ALParam, true)) return 0;
+      return base();
     case WM_SETFOCUS: {
       const LRESULT r = base();
       ::InvalidateRect(AEditor, nullptr, TRUE);
       if (TZELForm* form = ParentForm()) form->ActiveControlChanged(this);
-      ::SendMessageW(AEditor, EM_SETSEL, 0, -1);
+      if (!FKeepSelection) ::SendMessageW(AEditor, EM_SETSEL, 0, -1);
+      FKeepSelection = false;
       return r;
     }
     case WM_PAINT: {
@@ -384,43 +648,83 @@ LRESULT TZELEdit::InnerMessage(HWND AEditor, UINT AMessage, WPARAM AWParam, LPAR
   }
 }
 
-LRESULT TZELEdit::WindowProc(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
+void TZELCustomTextEdit::FocusChanged(bool AFocused) {
+  // Focused through the outer control, the edit keeps a selection it holds.
+  if (AFocused && Editor()) FKeepSelection = SelLength() > 0;
+  // The edit's own focus message, which may come after this one, uses the flag up.
+  TZELCustomEdit::FocusChanged(AFocused);
+  Invalidate();
+}
+
+LRESULT TZELCustomTextEdit::WindowProc(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
   if (AMessage == WM_COMMAND && Editor() && reinterpret_cast<HWND>(ALParam) == Editor() &&
       HIWORD(AWParam) == EN_CHANGE && !FSyncing) {
-    FSyncing = true;
-    SetText(WindowText(Editor()));
-    FSyncing = false;
+    InnerEditChanged();
     return 0;
   }
   return TZELCustomEdit::WindowProc(AMessage, AWParam, ALParam);
 }
 
-void TZELEdit::Paint(HDC ADC) {
+// ---- painting
+
+void TZELCustomTextEdit::Paint(HDC ADC) {
   TZELCustomEdit::Paint(ADC);
+  if (!Editor()) PaintContent(ADC);
   for (auto& button : FButtons)
     if (button->Visible()) button->SubControl().Draw(ADC);
 }
 
-void TZELEdit::MouseDown(TMouseButton AButton, TShiftState, const TZELPoint& APoint) {
+void TZELCustomTextEdit::PaintContent(HDC ADC) {
+  // Single-line and vertically centred; the hint in grey while the field is empty and not
+  // focused; an "x" for every character of a password.
+  const bool hint = FText.empty() && !Focused();
+  const std::u16string text = hint ? FTextHint : FPasswordChar ? std::u16string(FText.size(), u'x') : FText;
+  if (text.empty()) return;
+  TZELSelectObject font(ADC, Font().Handle());
+  ::SetBkMode(ADC, TRANSPARENT);
+  ::SetTextColor(ADC, hint ? ::GetSysColor(COLOR_GRAYTEXT)
+                           : ColorToRGB(IsEnabledInTree() ? Style().ColorText() : Style().ColorTextDisabled()));
+  RECT r = ToRECT(FTextRect);
+  ::DrawTextW(ADC, WStr(text), static_cast<int>(text.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+}
+
+// ---- mouse
+
+void TZELCustomTextEdit::MouseDown(TMouseButton AButton, TShiftState, const TZELPoint& APoint) {
   for (auto& b : FButtons) b->SubControl().MouseDown(AButton, APoint);
   if (Editor() && RectContains(FFocusRect, APoint)) ::SetFocus(Editor());
 }
 
-void TZELEdit::MouseMove(TShiftState, const TZELPoint& APoint) {
+void TZELCustomTextEdit::MouseMove(TShiftState, const TZELPoint& APoint) {
   for (auto& b : FButtons) b->SubControl().MouseMove(APoint);
+  TZELEditButton* hot = ButtonAt(APoint);
+  if (hot == FHotButton) return;
+  FHotButton = hot;
+  // A hint that is showing goes when the pointer enters a button.
+  if (hot) ZELHints().HideHint();
 }
 
-void TZELEdit::MouseUp(TMouseButton AButton, TShiftState, const TZELPoint& APoint) {
+void TZELCustomTextEdit::MouseUp(TMouseButton AButton, TShiftState, const TZELPoint& APoint) {
   for (auto& b : FButtons) b->SubControl().MouseUp(AButton, APoint);
 }
 
-void TZELEdit::MouseLeave() {
+void TZELCustomTextEdit::MouseLeave() {
+  FHotButton = nullptr;
   for (auto& b : FButtons) b->SubControl().MouseMove({-1, -1});
 }
 
-HCURSOR TZELEdit::Cursor(const TZELPoint& APoint) {
-  for (auto& b : FButtons)
-    if (b->Visible() && b->SubControl().IsEnabled() && RectContains(b->SubControl().Bounds(), APoint))
-      return ::LoadCursorW(nullptr, IDC_HAND);
+HCURSOR TZELCustomTextEdit::Cursor(const TZELPoint& APoint) {
+  if (TZELEditButton* b = ButtonAt(APoint); b && b->SubControl().IsEnabled()) return ::LoadCursorW(nullptr, IDC_HAND);
   return ::LoadCursorW(nullptr, IDC_IBEAM);
 }
+
+std::u16string TZELCustomTextEdit::HintAt(const TZELPoint& APoint) {
+  if (TZELEditButton* b = ButtonAt(APoint); b && !b->Hint().empty()) return b->Hint();
+  return TZELCustomEdit::HintAt(APoint);
+}
+
+// ---- TZELEdit
+
+TZELEdit::TZELEdit(TZELComponent* AOwner) : TZELCustomTextEdit(AOwner) {}
+
+TZELEdit::~TZELEdit() { DestroyHandle(); }

@@ -244,14 +244,26 @@ bool TZELForm::PreProcessMessage(MSG& AMessage) {
   switch (AMessage.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
-      const auto key = static_cast<uint16_t>(AMessage.wParam);
+      auto key = static_cast<uint16_t>(AMessage.wParam);
       const TShiftState shift = ZELKeyboardShiftState();
+      if (focused) focused->SetKeyDownHandled(false);
       if (focused && focused->WantsKey(key, shift)) return false;
+      // The focused control's key handler sees the key before Tab and the dialog keys; a
+      // handler that sets it to 0 keeps it from the form.
+      if (focused && focused->OnKeyDown) {
+        focused->OnKeyDown(*focused, key, shift);
+        if (key == 0) return true;
+        focused->SetKeyDownHandled(true);
+      }
+      bool used;
       if (key == VK_TAB && !(shift & (ssAlt | ssCtrl))) {
         SelectNext(focused, !(shift & ssShift));
-        return true;
+        used = true;
+      } else {
+        used = DialogKey(key, shift);
       }
-      return DialogKey(key, shift);
+      if (used && focused) focused->SetKeyDownHandled(false);
+      return used;
     }
     case WM_CHAR: {
       const auto c = static_cast<char16_t>(AMessage.wParam);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ZEL.UI.Animation.h"
+
 namespace {
 
 constexpr UINT_PTR kRepeatTimer = 1;
@@ -95,6 +97,7 @@ TZELScrollBar::TZELScrollBar(TZELComponent* AOwner) : TZELControl(AOwner) {
 
 TZELScrollBar::~TZELScrollBar() {
   FStyle.OnChanged = nullptr;
+  for (TZELScrollBarPart part : {sbpLineUp, sbpLineDown, sbpThumbnail}) ZELEndFade(FadeKey(part));
   DestroyHandle();
 }
 
@@ -213,11 +216,13 @@ void TZELScrollBar::MouseDown(TMouseButton AButton, TShiftState AShift, const TZ
     FPressThumb = FViewInfo.Thumbnail;
     FDragging = true;
     FPressedPart = FHotPart = part;
+    Scroll(scTrack);
   } else {
     FPressedPart = FHotPart = part;
     Scroll(CodeOf(part));
     StartTimer(kFirstDelay);
   }
+  RefreshPartStates();
   Invalidate();
   Update();
 }
@@ -251,6 +256,7 @@ void TZELScrollBar::MouseMove(TShiftState, const TZELPoint& APoint) {
   const TZELScrollBarPart part = FViewInfo.HitTest(APoint);
   if (part != FHotPart) {
     FHotPart = part;
+    RefreshPartStates();
     Invalidate();
   }
   if (FPressedPart != sbpNone && FPressedPart != sbpThumbnail) {
@@ -286,6 +292,7 @@ void TZELScrollBar::CancelPress() {
   FPressedPart = FHotPart = sbpNone;
   if (pressed) ScrollTo(scEndScroll, FInfo.Position);
   Recalculate();
+  RefreshPartStates();
   Invalidate();
 }
 
@@ -293,16 +300,19 @@ void TZELScrollBar::MouseUp(TMouseButton, TShiftState, const TZELPoint& APoint) 
   if (FPressedPart == sbpNone && !FDragging) return;
   CancelPress();
   FHotPart = FViewInfo.HitTest(APoint);
+  RefreshPartStates();
 }
 
 void TZELScrollBar::MouseLeave() {
   if (FDragging) return;
   FHotPart = sbpNone;
+  RefreshPartStates();
   Invalidate();
 }
 
 void TZELScrollBar::EnabledChanged() {
   CancelPress();
+  RefreshPartStates();
 }
 
 void TZELScrollBar::VisibleChanged() {
@@ -338,13 +348,46 @@ TZELButtonState TZELScrollBar::PartState(TZELScrollBarPart APart) const {
   return msbsNormal;
 }
 
+void TZELScrollBar::DrawPart(HDC ADC, TZELScrollBarPart APart, const TZELRect& ARect, TZELButtonState AState) {
+  switch (APart) {
+    case sbpLineUp: ButtonsTexture().Draw(ADC, ARect, AState); break;
+    case sbpLineDown: ButtonsTexture().Draw(ADC, ARect, AState + 4); break;
+    case sbpThumbnail:
+      (FKind == sbVertical ? FStyle.TextureThumbVert() : FStyle.TextureThumbHorz()).Draw(ADC, ARect, AState);
+      break;
+    default: break;
+  }
+}
+
+void TZELScrollBar::RefreshPartStates() {
+  for (TZELScrollBarPart part : {sbpLineUp, sbpLineDown, sbpThumbnail}) {
+    TZELButtonState& drawn = FPartStates[part - sbpLineUp];
+    const TZELButtonState state = PartState(part);
+    if (state == drawn) continue;
+    ZELEndFade(FadeKey(part));
+    const TZELRect rect = FViewInfo.PartRect(part);
+    if (drawn == msbsHover && state == msbsNormal && !RectIsEmpty(rect)) {
+      const TZELButtonState old = drawn;
+      ZELStartFade(
+          FadeKey(part), RectSize(rect), [&](HDC ADC, const TZELRect& R) { DrawPart(ADC, part, R, old); },
+          [&](HDC ADC, const TZELRect& R) { DrawPart(ADC, part, R, state); },
+          [this, part] { InvalidateRect(FViewInfo.PartRect(part)); });
+    }
+    drawn = state;
+  }
+}
+
+bool TZELScrollBar::PartFading(TZELScrollBarPart APart) const {
+  return APart >= sbpLineUp && APart <= sbpThumbnail && ZELIsFading(FadeKey(APart));
+}
+
 void TZELScrollBar::Paint(HDC ADC) {
   const bool vertical = FKind == sbVertical;
   (vertical ? FStyle.TextureBackgroundVert() : FStyle.TextureBackgroundHorz()).Draw(ADC, ClientRect(), 0);
-  TZELTexture& buttons = ButtonsTexture();
-  if (!RectIsEmpty(FViewInfo.ButtonUp)) buttons.Draw(ADC, FViewInfo.ButtonUp, PartState(sbpLineUp));
-  if (!RectIsEmpty(FViewInfo.ButtonDown)) buttons.Draw(ADC, FViewInfo.ButtonDown, PartState(sbpLineDown) + 4);
-  if (!RectIsEmpty(FViewInfo.Thumbnail))
-    (vertical ? FStyle.TextureThumbVert() : FStyle.TextureThumbHorz())
-        .Draw(ADC, FViewInfo.Thumbnail, PartState(sbpThumbnail));
+  for (TZELScrollBarPart part : {sbpLineUp, sbpLineDown, sbpThumbnail}) {
+    const TZELRect rect = FViewInfo.PartRect(part);
+    if (RectIsEmpty(rect)) continue;
+    // A running fade paints the part in place of its texture.
+    if (!ZELPaintFade(FadeKey(part), ADC, rect)) DrawPart(ADC, part, rect, PartState(part));
+  }
 }

@@ -1,7 +1,7 @@
 // ZEL.UI.ScrollBar: TZELScrollBar, the toolkit's skinned scroll bar. The layout of its
 // parts and the thumb arithmetic are TZELScrollBarViewInfo (plain data); the control adds
-// painting, the mouse with the repeat timer and thumb dragging, and the scroll event.
-// Windows only.
+// painting (with the fade of a part the pointer leaves), the mouse with the repeat timer
+// and thumb dragging, and the scroll event. Windows only.
 #pragma once
 
 #include <functional>
@@ -67,6 +67,8 @@ public:
   TZELScrollBarPart PressedPart() const noexcept { return FPressedPart; }
   // The repeat timer's interval while it runs, 0 when it is stopped.
   UINT TimerInterval() const noexcept { return FTimerInterval; }
+  // Whether an arrow or the thumb is fading from its hover look to its normal one.
+  bool PartFading(TZELScrollBarPart APart) const;
   TScrollEvent OnScroll;
 
   void MouseDown(TMouseButton AButton, TShiftState AShift, const TZELPoint& APoint) override;
@@ -94,6 +96,13 @@ private:
   int32_t Along(const TZELPoint& P) const { return FKind == sbVertical ? P.Y : P.X; }
   TZELTexture& ButtonsTexture();
   TZELButtonState PartState(TZELScrollBarPart APart) const;
+  // The texture and frame a part is drawn with in a state.
+  void DrawPart(HDC ADC, TZELScrollBarPart APart, const TZELRect& ARect, TZELButtonState AState);
+  // Takes the parts' states after a change of the hot or pressed part or of the enabled
+  // state; a part that goes from hover to normal starts its fade.
+  void RefreshPartStates();
+  // The fade's key of an arrow or the thumb.
+  const void* FadeKey(TZELScrollBarPart APart) const { return &FPartStates[APart - sbpLineUp]; }
 
   TZELScrollBarKind FKind = sbHorizontal;
   TZELStyleScrollBox FStyle;
@@ -106,4 +115,6 @@ private:
   bool FDragging = false;
   TZELPoint FPressPoint{};
   TZELRect FPressThumb{};
+  // The states the arrows and the thumb were last drawn in (up, down, thumb).
+  TZELButtonState FPartStates[3] = {msbsNormal, msbsNormal, msbsNormal};
 };

@@ -11,7 +11,7 @@ constexpr int32_t kClientHeight = 142;
 constexpr int32_t kMinWidth = 300;
 constexpr int32_t kMinHeight = 180;
 
-// The edit control shows line breaks only as CR LF.
+// The memo shows line breaks only as CR LF.
 std::u16string WithCrLf(const std::u16string& AText) {
   std::u16string result;
   result.reserve(AText.size());
@@ -31,72 +31,6 @@ std::u16string WithCrLf(const std::u16string& AText) {
 
 }  // namespace
 
-// ---- TORVUReportView
-
-TORVUReportView::TORVUReportView(TZELComponent* AOwner) : TZELControl(AOwner) { SetTabStop(true); }
-
-TORVUReportView::~TORVUReportView() { DestroyHandle(); }
-
-void TORVUReportView::SetText(const std::u16string& AValue) {
-  FText = WithCrLf(AValue);
-  if (FEditor) ::SetWindowTextW(FEditor, WStr(FText));
-  UpdateScrollBar();
-}
-
-void TORVUReportView::UpdateScrollBar() {
-  if (!FEditor) return;
-  // Shown first, so the lines are counted at the width they have beside the bar.
-  ::ShowScrollBar(FEditor, SB_VERT, TRUE);
-  TZELScreenDC screen;
-  TZELSelectObject font(screen.Get(), Font().Handle());
-  TEXTMETRICW metrics{};
-  ::GetTextMetricsW(screen.Get(), &metrics);
-  RECT r{};
-  ::SendMessageW(FEditor, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
-  const LRESULT lines = ::SendMessageW(FEditor, EM_GETLINECOUNT, 0, 0);
-  const int32_t visible = metrics.tmHeight > 0 ? (r.bottom - r.top) / metrics.tmHeight : 0;
-  if (lines <= visible) ::ShowScrollBar(FEditor, SB_VERT, FALSE);
-}
-
-void TORVUReportView::HandleCreated() {
-  FEditor = ::CreateWindowExW(0, L"EDIT", WStr(FText),
-                              WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0, 0,
-                              Width(), Height(), Handle(), nullptr, ::GetModuleHandleW(nullptr), nullptr);
-  if (FEditor) ::SendMessageW(FEditor, WM_SETFONT, reinterpret_cast<WPARAM>(Font().Handle()), FALSE);
-  UpdateScrollBar();
-}
-
-void TORVUReportView::BoundsChanged() {
-  if (FEditor) ::MoveWindow(FEditor, 0, 0, Width(), Height(), TRUE);
-  UpdateScrollBar();
-}
-
-void TORVUReportView::FocusChanged(bool AFocused) {
-  if (AFocused && FEditor) ::SetFocus(FEditor);
-}
-
-bool TORVUReportView::WantsKey(uint16_t AKey, TShiftState /*AShift*/) {
-  return AKey != VK_TAB && AKey != VK_RETURN && AKey != VK_ESCAPE;
-}
-
-LRESULT TORVUReportView::WindowProc(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
-  switch (AMessage) {
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT: {
-      // The report lies on the dialog's own colour, in black.
-      const auto dc = reinterpret_cast<HDC>(AWParam);
-      const COLORREF color = ColorToRGB(Color(), ::GetSysColor(COLOR_BTNFACE));
-      if (!FBrush.Valid()) FBrush.Reset(::CreateSolidBrush(color));
-      ::SetBkColor(dc, color);
-      ::SetTextColor(dc, RGB(0, 0, 0));
-      return reinterpret_cast<LRESULT>(FBrush.Get());
-    }
-    default:
-      break;
-  }
-  return TZELControl::WindowProc(AMessage, AWParam, ALParam);
-}
-
 // ---- TORVUErrorDialog
 
 TORVUErrorDialog::TORVUErrorDialog(TZELComponent* AOwner, HWND AOwnerHandle)
@@ -114,8 +48,21 @@ TORVUErrorDialog::TORVUErrorDialog(TZELComponent* AOwner, HWND AOwnerHandle)
   seReport.SetParent(this);
   seReport.SetBounds(48, 8, kClientWidth - 48 - 8, kClientHeight - 8 - 40);
   seReport.SetAnchors(akLeft | akTop | akRight | akBottom);
+  seReport.SetReadOnly(true);
+  seReport.SetScrollBars(ssVertical);
+  seReport.SetBorders(false);
+  seReport.Font().SetName(u"Segoe UI");
+  seReport.Font().SetHeight(-11);
+  seReport.Style().SetColorText(clBlack);
+  // The report lies on the dialog's own colour.
+  seReport.Style().SetColorContent(Color());
   seReport.SetColor(Color());
   seReport.SetTabOrder(0);
+  seReport.OnKeyDown = [this](TZELControl&, uint16_t& AKey, TShiftState) {
+    if (AKey != VK_ESCAPE) return;
+    AKey = 0;
+    Close();  // shown modally: ends with a cancel result
+  };
 
   btnOk.SetParent(this);
   btnOk.SetBounds((kClientWidth - 98) / 2, 109, 98, 25);
@@ -143,7 +90,7 @@ TORVUErrorDialog::~TORVUErrorDialog() { DestroyHandle(); }
 
 void TORVUErrorDialog::SetReport(const std::u16string& AValue) {
   FReport = AValue;
-  seReport.SetText(AValue);
+  seReport.SetText(WithCrLf(AValue));
 }
 
 void TORVUErrorDialog::VisibleChanged() {

@@ -8,37 +8,8 @@
 
 #include "ZEL.UI.Buttons.h"
 #include "ZEL.UI.Dialogs.h"
+#include "ZEL.UI.Editors.Text.h"
 #include "ZEL.UI.Forms.h"
-
-// The report: a read-only, borderless system edit with a vertical scroll bar inside a
-// toolkit control. The edit's window text is the report, so any reader of the window
-// (accessibility tools, tests) finds it.
-class TORVUReportView : public TZELControl {
- public:
-  explicit TORVUReportView(TZELComponent* AOwner = nullptr);
-  ~TORVUReportView() override;
-
-  std::u16string Text() const { return FText; }
-  void SetText(const std::u16string& AValue);
-  HWND Editor() const noexcept { return FEditor; }
-
-  // Escape, Tab and Enter belong to the dialog; every other key to the edit.
-  bool WantsKey(uint16_t AKey, TShiftState AShift) override;
-
- protected:
-  void HandleCreated() override;
-  void BoundsChanged() override;
-  void FocusChanged(bool AFocused) override;
-  LRESULT WindowProc(UINT AMessage, WPARAM AWParam, LPARAM ALParam) override;
-
- private:
-  // The scroll bar only when the report is longer than the view.
-  void UpdateScrollBar();
-
-  HWND FEditor = nullptr;  // a child window: destroyed with ours
-  std::u16string FText;
-  TZELBrushHandle FBrush;
-};
 
 class TORVUErrorDialog : public TZELForm {
  public:
@@ -49,7 +20,10 @@ class TORVUErrorDialog : public TZELForm {
   void SetReport(const std::u16string& AValue);
 
   TZELButton& OkButton() noexcept { return btnOk; }
-  TORVUReportView& ReportView() noexcept { return seReport; }
+  // The report: a read-only memo without a frame on the dialog's colour, whose skinned
+  // vertical bar is disabled while the whole report fits. Its inner memo's window text is
+  // the report, so any reader of the window (accessibility tools, tests) finds it.
+  TZELMemo& ReportMemo() noexcept { return seReport; }
   HICON Icon() const noexcept { return FIcon; }
 
  protected:
@@ -61,7 +35,7 @@ class TORVUErrorDialog : public TZELForm {
   HICON FIcon;
   TZELButton btnOk;
   TZELIconView imIcon;
-  TORVUReportView seReport;
+  TZELMemo seReport;
   std::u16string FReport;
 };
 

@@ -1,9 +1,12 @@
 #include "uInstaller.Product.ORVU.Pages.Yandex.h"
 
+#include <algorithm>
+
 #include "ZEL.FileFormats.INI.h"
 #include "ZEL.Graphics.GdiplusImage.h"
 #include "ZEL.UI.Buttons.h"
 #include "ZEL.UI.Labels.h"
+#include "ZEL.Utils.Strings.h"
 #include "uInstaller.Engine.Pages.Standard.h"
 #include "uInstaller.Engine.Resources.h"
 #include "uInstaller.Engine.h"
@@ -29,6 +32,77 @@ void OpenLink(TZELBBLabel&, const std::u16string&, const std::u16string& ALink, 
 
 }  // namespace
 
+namespace {
+
+// One specifier after its "%": [index ":"] ["-"] [width] ["." precision] type, where width
+// and precision are digits or "*" (the next argument, read as a number).
+struct TSpecifier {
+  size_t End = 0;  // just after the type character
+  size_t Index = 0;
+  size_t NextIndex = 0;
+  bool LeftJustify = false;
+  int32_t Width = -1;
+  int32_t Precision = -1;
+};
+
+size_t ReadDigits(const std::u16string& AText, size_t AAt, int32_t& AValue) {
+  AValue = 0;
+  size_t i = AAt;
+  while (i < AText.size() && IsDigit(AText[i]) && AValue < 100000) AValue = AValue * 10 + (AText[i++] - u'0');
+  while (i < AText.size() && IsDigit(AText[i])) ++i;  // an absurd number stays capped
+  return i;
+}
+
+// A width or precision: digits, or "*" taking the argument at AIndex (which moves on).
+bool ReadNumber(const std::u16string& AFormat, size_t& AAt, size_t& AIndex,
+                const std::vector<std::u16string>& AArguments, int32_t& AValue) {
+  if (AAt < AFormat.size() && AFormat[AAt] == u'*') {
+    if (AIndex >= AArguments.size() || !TryStrToInt(AArguments[AIndex], AValue)) return false;
+    ++AIndex;
+    ++AAt;
+    return true;
+  }
+  AAt = ReadDigits(AFormat, AAt, AValue);
+  return true;
+}
+
+// Parses the string specifier whose "%" stands at AAt; false when it is malformed, of
+// another kind, or has no argument.
+bool ParseSpecifier(const std::u16string& AFormat, size_t AAt, size_t ANext,
+                    const std::vector<std::u16string>& AArguments, TSpecifier& ASpec) {
+  size_t j = AAt + 1;
+  size_t index = ANext;
+  // An explicit index: digits followed by ":".
+  int32_t value = 0;
+  if (const size_t k = ReadDigits(AFormat, j, value); k > j && k < AFormat.size() && AFormat[k] == u':') {
+    index = static_cast<size_t>(value);
+    j = k + 1;
+  }
+  if (j < AFormat.size() && AFormat[j] == u'-') {
+    ASpec.LeftJustify = true;
+    ++j;
+  }
+  if (j < AFormat.size() && (AFormat[j] == u'*' || IsDigit(AFormat[j]))) {
+    if (!ReadNumber(AFormat, j, index, AArguments, ASpec.Width)) return false;
+    if (ASpec.Width < 0) {  // a negative width from "*" justifies to the left
+      ASpec.LeftJustify = true;
+      ASpec.Width = -ASpec.Width;
+    }
+  }
+  if (j < AFormat.size() && AFormat[j] == u'.') {
+    ++j;
+    if (!ReadNumber(AFormat, j, index, AArguments, ASpec.Precision)) return false;
+    ASpec.Precision = std::max(ASpec.Precision, 0);
+  }
+  if (j >= AFormat.size() || (AFormat[j] != u's' && AFormat[j] != u'S') || index >= AArguments.size()) return false;
+  ASpec.End = j + 1;
+  ASpec.Index = index;
+  ASpec.NextIndex = index + 1;
+  return true;
+}
+
+}  // namespace
+
 std::u16string FormatStringArguments(const std::u16string& AFormat, const std::vector<std::u16string>& AArguments) {
   std::u16string result;
   size_t next = 0;
@@ -45,28 +119,23 @@ std::u16string FormatStringArguments(const std::u16string& AFormat, const std::v
       i += 2;
       continue;
     }
-    // "%s" or "%<index>:s"
-    size_t j = i + 1;
-    size_t index = next;
-    if (IsDigit(AFormat[j])) {
-      size_t value = 0;
-      while (j < AFormat.size() && IsDigit(AFormat[j]) && value < 1000) value = value * 10 + (AFormat[j++] - u'0');
-      if (j >= AFormat.size() || AFormat[j] != u':') {
-        result += c;
-        ++i;
-        continue;
-      }
-      ++j;
-      index = value;
-    }
-    if (j < AFormat.size() && (AFormat[j] == u's' || AFormat[j] == u'S') && index < AArguments.size()) {
-      result += AArguments[index];
-      next = index + 1;
-      i = j + 1;
+    TSpecifier spec;
+    if (!ParseSpecifier(AFormat, i, next, AArguments, spec)) {
+      result += c;  // stays as written
+      ++i;
       continue;
     }
-    result += c;
-    ++i;
+    std::u16string text = AArguments[spec.Index];
+    if (spec.Precision >= 0 && text.size() > static_cast<size_t>(spec.Precision))
+      text.resize(static_cast<size_t>(spec.Precision));
+    const size_t pad = spec.Width > 0 && static_cast<size_t>(spec.Width) > text.size()
+                           ? static_cast<size_t>(spec.Width) - text.size()
+                           : 0;
+    if (!spec.LeftJustify) result.append(pad, u' ');
+    result += text;
+    if (spec.LeftJustify) result.append(pad, u' ');
+    next = spec.NextIndex;
+    i = spec.End;
   }
   return result;
 }

@@ -55,7 +55,11 @@ private:
   TZELBBLabelControl* FLabelLicense = nullptr;
 };
 
-// AFormat with its string specifiers replaced by AArguments: "%s" takes the next argument,
-// "%1:s" the argument at that index (and the ones after it continue from there), "%%" is a
-// percent sign. A specifier without an argument, or of another kind, stays as written.
+// AFormat with its string specifiers replaced by AArguments, as the usual format function
+// reads them: "%" [index ":"] ["-"] [width] ["." precision] "s". "%s" takes the next
+// argument, "%1:s" the argument at that index (and the ones after it continue from there);
+// a width pads the text with spaces on the left, or with "-" on the right; a precision
+// takes at most that many characters; "*" in place of a number takes the next argument as
+// the number. "%%" is a percent sign. A specifier that is malformed, has no argument, or is
+// of another kind stays as written.
 std::u16string FormatStringArguments(const std::u16string& AFormat, const std::vector<std::u16string>& AArguments);

@@ -28,7 +28,7 @@ public:
   TGalleryForm() {
     SetCaption(U16(kTitle));
     SetBorderStyle(bsSingle);
-    SetClientSize(900, 830);
+    SetClientSize(900, 880);
     Build();
   }
   ~TGalleryForm() override {
@@ -46,6 +46,12 @@ private:
     if (!ACaption.empty()) ref.SetCaption(ACaption);
     FControlsOwned.push_back(std::move(control));
     return ref;
+  }
+
+  // A small grey caption under a control.
+  void Note(int ALeft, int ATop, int AWidth, const std::u16string& AText) {
+    auto& label = Add<TZELLabel>(*this, ALeft, ATop, AWidth, 16, AText);
+    label.Style().SetColorText(clGray);
   }
 
   TZELLabel& Heading(int ALeft, int ATop, const std::u16string& AText) {
@@ -78,6 +84,8 @@ private:
     Add<TZELButton>(*this, 520, 78, 115, 25, u"Отмена").SetTabStop(false);
     // Buttons with a picture: with a caption, and the picture alone.
     FImages.Add(PlayPicture().data());
+    FImages.Add(FolderPicture().data());
+    FImages.Add(CrossPicture().data());
     auto& play = Add<TZELButton>(*this, 660, 44, 115, 25, u"Play");
     play.SetImages(&FImages);
     play.SetImageIndex(0);
@@ -157,10 +165,12 @@ private:
 
     // Scroll bars: normal, hover on an arrow, thumb pressed, disabled; vertical ones too.
     Heading(20, 520, u"Scroll bars");
+    const std::u16string barStates[] = {u"Normal", u"Hover on an arrow", u"Thumb pressed", u"Disabled"};
     for (int i = 0; i < 4; ++i) {
       auto& bar = Add<TZELScrollBar>(*this, 20 + i * 210, 552, 200, 15);
       bar.SetScrollParams(0, 99, 25, 30 + i * 10, true);
       ForceScroll(bar, i);
+      Note(20 + i * 210, 570, 200, barStates[i]);
     }
     for (int i = 0; i < 4; ++i) {
       auto& bar = Add<TZELScrollBar>(*this, 680 + i * 40, 424, 15, 110);
@@ -170,22 +180,47 @@ private:
       ForceScroll(bar, i);
     }
 
-    // Text fields: with text, with a hint, with a button, disabled.
-    Heading(20, 584, u"Text fields");
-    auto& path = Add<TZELEdit>(*this, 20, 612, 200, 21);
+    // Text fields: with text, with a hint, with a button, disabled; buttons with pictures,
+    // a password, a number.
+    Heading(20, 598, u"Text fields");
+    auto& path = Add<TZELEdit>(*this, 20, 626, 200, 21);
     path.SetText(u"C:\\Program Files\\ORVU");
-    auto& hint = Add<TZELEdit>(*this, 230, 612, 200, 21);
+    auto& hint = Add<TZELEdit>(*this, 230, 626, 200, 21);
     hint.SetTextHint(u"Search");
-    auto& browse = Add<TZELEdit>(*this, 440, 612, 200, 21);
+    auto& browse = Add<TZELEdit>(*this, 440, 626, 200, 21);
     browse.SetText(u"D:\\Музыка");
     browse.AddButton(u"...").SetWidth(24);
-    auto& off = Add<TZELEdit>(*this, 650, 612, 200, 21);
+    auto& off = Add<TZELEdit>(*this, 650, 626, 200, 21);
     off.SetText(u"Disabled");
     off.SetEnabled(false);
+    auto& pictures = Add<TZELEdit>(*this, 20, 656, 200, 21);
+    pictures.SetText(u"C:\\Users\\Public\\Music");
+    pictures.SetButtonsImages(&FImages);
+    auto& folder = pictures.AddButton(u"Browse");
+    folder.SetImageIndex(kFolderPicture);
+    folder.SetWidth(22);
+    folder.SetHint(u"Choose a folder");
+    auto& clear = pictures.AddButton(u"Clear");
+    clear.SetImageIndex(kCrossPicture);
+    clear.SetHint(u"Clear the field");
+    auto& password = Add<TZELEdit>(*this, 230, 656, 200, 21);
+    password.SetText(u"secret");
+    password.SetPasswordChar(true);
+    auto& number = Add<TZELEdit>(*this, 440, 656, 200, 21);
+    number.SetInputMask(eimInteger);
+    number.SetValue(int32_t{42});
+    // A combo box whose edit button (a picture) stands beside its drop-down button.
+    auto& search = Add<TZELImageComboBox>(*this, 650, 656, 200, 21);
+    search.SetTextHint(u"Recent folders");
+    search.SetButtonsImages(&FImages);
+    search.AddButton(u"Clear").SetImageIndex(kCrossPicture);
+    search.Items().Add(u"C:\\Music");
+    search.SetTabStop(false);
 
-    // Memos: a read-only log that has grown past its box, and one with both bars.
-    Heading(20, 650, u"Memos and combo boxes");
-    auto& log = Add<TZELMemo>(*this, 20, 680, 300, 130);
+    // Memos: a read-only log that has grown past its box, one with both bars, and a report
+    // that fits, its bar shown disabled.
+    Heading(20, 694, u"Memos and combo boxes");
+    auto& log = Add<TZELMemo>(*this, 20, 722, 250, 130);
     log.SetScrollBars(ssVertical);
     log.SetReadOnly(true);
     const char16_t* lines[] = {u"Extracting ORVU.exe", u"Extracting Languages\\Русский.lng", u"Extracting Skins\\Default.skin",
@@ -195,10 +230,16 @@ private:
     log.AppendLine(u"Preparing the installation");
     log.AppendLine(u"Closing running copies of ORVU");
     for (const char16_t* line : lines) log.AppendLine(line);
-    auto& both = Add<TZELMemo>(*this, 330, 680, 220, 130);
+    Note(20, 854, 250, u"Scrolled: the bar is enabled");
+    auto& both = Add<TZELMemo>(*this, 280, 722, 180, 130);
     both.SetScrollBars(ssBoth);
     both.SetLines({u"A memo with both scroll bars and a line long enough to need the horizontal one",
                    u"Вторая строка", u"", u"Fourth line"});
+    auto& report = Add<TZELMemo>(*this, 470, 722, 170, 130);
+    report.SetScrollBars(ssVertical);
+    report.SetReadOnly(true);
+    report.SetLines({u"Cannot write C:\\ORVU\\ORVU.exe:", u"the file is in use."});
+    Note(470, 854, 170, u"It fits: the bar is disabled");
 
     // Combo boxes: with pictures, closed; one open with its list; disabled.
     for (int i = 0; i < 4; ++i) FFlags.Add(FlagPicture(i).data());
@@ -208,14 +249,14 @@ private:
       for (int i = 0; i < 6; ++i) ACombo.Items().Add(languages[i], i % 4);
       ACombo.SetTabStop(false);
     };
-    auto& closed = Add<TZELImageComboBox>(*this, 570, 680, 150, 21);
+    auto& closed = Add<TZELImageComboBox>(*this, 650, 722, 115, 21);
     fill(closed);
     closed.SetItemIndex(2);
-    auto& disabledCombo = Add<TZELImageComboBox>(*this, 570, 712, 150, 21);
+    auto& disabledCombo = Add<TZELImageComboBox>(*this, 650, 754, 115, 21);
     fill(disabledCombo);
     disabledCombo.SetItemIndex(0);
     disabledCombo.SetEnabled(false);
-    auto& open = Add<TZELImageComboBox>(*this, 735, 680, 150, 21);
+    auto& open = Add<TZELImageComboBox>(*this, 775, 722, 115, 21);
     fill(open);
     open.SetItemIndex(1);
     open.SetDropDownListSize(5);
@@ -269,6 +310,31 @@ private:
     }
   }
 
+  // A 16 x 16 folder: a tab and a body in amber, outlined darker.
+  static std::vector<TZELRGBQuad> FolderPicture() {
+    std::vector<TZELRGBQuad> bits(16 * 16, TZELRGBQuad{0, 0, 0, 0});
+    const TZELRGBQuad body{0x4C, 0xC4, 0xF2, 255}, edge{0x1C, 0x8C, 0xC0, 255};
+    for (int y = 3; y < 14; ++y)
+      for (int x = 1; x < 15; ++x) {
+        if (y < 5 && x > 7) continue;  // the tab stands at the left
+        const bool border = y == 3 || y == 13 || x == 1 || x == 14 || (y == 5 && x > 7);
+        bits[y * 16 + x] = border ? edge : body;
+      }
+    return bits;
+  }
+
+  // A 16 x 16 grey cross.
+  static std::vector<TZELRGBQuad> CrossPicture() {
+    std::vector<TZELRGBQuad> bits(16 * 16, TZELRGBQuad{0, 0, 0, 0});
+    const TZELRGBQuad grey{0x60, 0x60, 0x60, 255};
+    for (int i = 4; i < 12; ++i)
+      for (int d = 0; d < 2; ++d) {
+        bits[i * 16 + i + d] = grey;
+        bits[i * 16 + (15 - i) - d] = grey;
+      }
+    return bits;
+  }
+
   // A 16 x 16 "play" triangle in the accent blue, premultiplied edges left to the list.
   static std::vector<TZELRGBQuad> PlayPicture() {
     std::vector<TZELRGBQuad> bits(16 * 16, TZELRGBQuad{0, 0, 0, 0});
@@ -279,6 +345,8 @@ private:
     return bits;
   }
 
+  // The pictures of FImages.
+  static constexpr int32_t kFolderPicture = 1, kCrossPicture = 2;
   TZELImageList FImages{16, 16};  // before the controls: they point at it
   TZELImageList FFlags{16, 16};
   TZELImageComboBox* FOpenCombo = nullptr;

@@ -306,3 +306,87 @@ TEST_F(ComboTest, DisablingClosesTheOpenList) {
   Press(Form.Handle(), VK_F4);
   EXPECT_FALSE(Combo.DroppedDown());
 }
+
+// Only a press in the text (or on the item's picture) opens the list: not one on the frame
+// or in the margin around the text.
+TEST_F(ComboTest, OnlyAPressInTheTextOpensTheList) {
+  TZELImageList images(16, 16);
+  Combo.SetImages(&images);
+  const TZELRect text = Combo.TextRect(), focus = Combo.FocusRect(), picture = Combo.ImageRect();
+  const struct {
+    const char* Name;
+    TZELPoint Point;
+    bool Opens;
+  } presses[] = {
+      {"frame", {0, 10}, false},
+      {"margin above the text", {text.Left + 20, focus.Top}, false},
+      {"margin left of the picture", {focus.Left, text.Top + 3}, false},
+      {"picture", {picture.Left + 2, picture.Top + 2}, true},
+      {"text", {text.Left + 30, text.Top + 3}, true},
+  };
+  for (const auto& p : presses) {
+    ClickAt(Combo, p.Point.X, p.Point.Y);
+    EXPECT_EQ(Combo.DroppedDown(), p.Opens) << p.Name;
+    Combo.CloseUp();
+    Pump();
+  }
+  Combo.SetImages(nullptr);
+}
+
+// Edit buttons take the right end; the drop-down button stands left of them, and the text
+// ends where it begins. A press on an edit button clicks it and opens nothing.
+TEST_F(ComboTest, EditButtonsStandBesideTheDropDownButton) {
+  TZELEditButton& clear = Combo.AddButton(u"x");
+  int clicks = 0;
+  clear.OnClick = [&](TZELEditButton&) { ++clicks; };
+  const TZELRect client = Combo.ClientRect();
+  const TZELRect b = clear.SubControl().Bounds(), arrow = Combo.ButtonSubControl().Bounds();
+  EXPECT_EQ(b.Right, client.Right - 1);
+  EXPECT_EQ(RectWidth(b), ZELScaleValue(18));
+  EXPECT_EQ(arrow.Right, b.Left);
+  EXPECT_EQ(RectWidth(arrow), RectHeight(arrow));
+  EXPECT_EQ(Combo.TextRect().Right, arrow.Left - 1 - ZELScaleValue(2));
+  ClickAt(Combo, b.Left + 4, b.Top + 4);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(Combo.DroppedDown());
+  ClickAt(Combo, arrow.Left + 4, arrow.Top + 4);
+  EXPECT_TRUE(Combo.DroppedDown());
+  Combo.CloseUp();
+  Pump();
+}
+
+namespace {
+
+// A pop-up designed at 96 dots per inch with a minimum size and a control of its own.
+class TSizedPopup : public TZELCustomPopupForm {
+public:
+  explicit TSizedPopup(HWND AOwner) : TZELCustomPopupForm(AOwner) {
+    auto list = std::make_unique<TZELTreeList>(this);
+    list->Font().SetHeight(-12);
+    SetControl(std::move(list));
+  }
+  TZELSize MinSize() override { return {100, 60}; }
+};
+
+}  // namespace
+
+// The pop-up scales with the screen's resolution: its minimum size, its control's font and
+// with it the rows' height.
+TEST_F(ComboTest, ThePopupScalesWithTheResolution) {
+  ASSERT_TRUE(Combo.DropDown());  // at 96 dots per inch: as designed
+  EXPECT_EQ(List().Font().Height(), Combo.Font().Height());
+  Combo.CloseUp();
+  Pump();
+
+  TSizedPopup popup(Form.Handle());
+  auto& list = *static_cast<TZELTreeList*>(popup.Control());
+  const int32_t rowHeight = list.RowHeight();
+  popup.ScaleBy(144, 96);
+  EXPECT_EQ(popup.ScaledMinSize(), (TZELSize{150, 90}));
+  EXPECT_EQ(list.Font().Height(), -18);
+  EXPECT_GT(list.RowHeight(), rowHeight);
+  popup.Popup(Combo, taLeftJustify, 10);
+  EXPECT_EQ(popup.Height(), 90);
+  EXPECT_EQ(popup.Width(), std::max(Combo.Width(), 150));
+  popup.ClosePopup();
+}

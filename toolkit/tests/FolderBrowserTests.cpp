@@ -214,3 +214,92 @@ TEST(DropDownMenuTest, TheArrowShowsTheMenuAndReportsTheCommand) {
   button.SetDropDownMenu(nullptr);
   ::DestroyMenu(menu);
 }
+
+namespace {
+
+// What a menu opened during a call showed: where its window stood, and that it was seen.
+struct TSeenMenu {
+  bool Seen = false;
+  RECT Bounds{};
+};
+
+TSeenMenu& SeenMenu() {
+  static TSeenMenu seen;
+  return seen;
+}
+
+// Notes the open menu's window and closes the menu.
+void CALLBACK NoteAndEndTheMenu(HWND, UINT, UINT_PTR, DWORD) {
+  HWND menu = ::FindWindowW(L"#32768", nullptr);
+  if (!menu || !::IsWindowVisible(menu)) return;
+  SeenMenu().Seen = true;
+  ::GetWindowRect(menu, &SeenMenu().Bounds);
+  ::EndMenu();
+}
+
+}  // namespace
+
+// Without a click handler, a split button's main part clicks the menu's default item, and
+// opens the menu only when there is none; the other kinds always open it. A system menu
+// opens at the button's left edge, 1 pixel below it.
+TEST(DropDownMenuTest, AClickWithoutAHandlerTakesTheDefaultItemOrOpensTheMenu) {
+  TShownForm form;
+  TZELButton button(&form);
+  button.SetParent(&form);
+  button.SetBounds(10, 10, 120, 25);
+  form.ShowNow();
+  HMENU menu = ::CreatePopupMenu();
+  ::AppendMenuW(menu, MF_STRING, 101, L"Open");
+  ::AppendMenuW(menu, MF_STRING, 102, L"Open folder");
+  button.SetDropDownMenu(menu);
+  std::vector<UINT> commands;
+  button.OnDropDownMenuCommand = [&](TZELButton&, UINT ACommand) { commands.push_back(ACommand); };
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &NoteAndEndTheMenu);
+  struct TCase {
+    const char* Name;
+    TZELButtonKind Kind;
+    UINT DefaultItem;  // 0: none
+    bool MenuShown;
+    std::vector<UINT> Commands;
+  };
+  const TCase cases[] = {
+      {"split button, default item", sbkDropDownButton, 102, false, {102}},
+      {"split button, no default item", sbkDropDownButton, 0, true, {}},
+      {"drop-down button, default item", sbkDropDown, 102, true, {}},
+      {"plain button, default item", sbkNormal, 101, true, {}},
+  };
+  for (const TCase& c : cases) {
+    button.SetKind(c.Kind);
+    ::SetMenuDefaultItem(menu, c.DefaultItem ? c.DefaultItem : static_cast<UINT>(-1), FALSE);
+    SeenMenu() = {};
+    commands.clear();
+    button.Click();
+    EXPECT_EQ(SeenMenu().Seen, c.MenuShown) << c.Name;
+    EXPECT_EQ(commands, c.Commands) << c.Name;
+    if (SeenMenu().Seen) {
+      RECT bounds;
+      ::GetWindowRect(button.Handle(), &bounds);
+      EXPECT_EQ(SeenMenu().Bounds.left, bounds.left) << c.Name;
+      EXPECT_EQ(SeenMenu().Bounds.top, bounds.bottom + 1) << c.Name;
+    }
+  }
+  // A disabled default item cannot be clicked: the menu opens instead.
+  button.SetKind(sbkDropDownButton);
+  ::SetMenuDefaultItem(menu, 102, FALSE);
+  ::EnableMenuItem(menu, 102, MF_BYCOMMAND | MF_GRAYED);
+  SeenMenu() = {};
+  commands.clear();
+  button.Click();
+  EXPECT_TRUE(SeenMenu().Seen);
+  EXPECT_TRUE(commands.empty());
+  // A handler takes the click whatever the menu holds.
+  int clicks = 0;
+  button.OnClick = [&](TZELControl&) { ++clicks; };
+  SeenMenu() = {};
+  button.Click();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(SeenMenu().Seen);
+  ::KillTimer(nullptr, timer);
+  button.SetDropDownMenu(nullptr);
+  ::DestroyMenu(menu);
+}

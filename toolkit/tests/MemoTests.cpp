@@ -212,3 +212,84 @@ TEST(MemoBeforeItsWindowTest, KeepsTheTextUntilItIsShown) {
   Pump();
   EXPECT_EQ(log.FirstVisibleLine() + log.ScrollBarVert().Page(), 30);
 }
+
+// The inner memo's keys, mouse events (at its own coordinates) and context-menu requests
+// reach the memo's handlers; Escape reaches the key-down handler (the error dialog closes
+// on it).
+TEST_F(MemoTest, TheInnerMemosEventsReachTheMemosHandlers) {
+  std::vector<uint16_t> keys;
+  Memo.OnKeyDown = [&](TZELControl& C, uint16_t& AKey, TShiftState) {
+    EXPECT_EQ(&C, &Memo);
+    keys.push_back(AKey);
+  };
+  Memo.SetFocus();
+  Press(Form.Handle(), VK_ESCAPE, 0, 27);
+  Press(Form.Handle(), 'A', 0, u'a');
+  EXPECT_EQ(keys, (std::vector<uint16_t>{VK_ESCAPE, 'A'}));
+  EXPECT_EQ(Memo.Text(), u"a");
+
+  // The right button's release asks for a context menu: the handler takes it.
+  std::vector<TZELPoint> menus;
+  Memo.OnContextPopup = [&](TZELControl&, const TZELPoint& APoint, bool& AHandled) {
+    EXPECT_EQ(::GetFocus(), Memo.InnerMemo());
+    menus.push_back(APoint);
+    AHandled = true;
+  };
+  std::vector<std::pair<TMouseButton, TZELPoint>> presses;
+  Memo.OnMouseDown = [&](TZELControl&, TMouseButton AButton, TShiftState, const TZELPoint& APoint) {
+    presses.emplace_back(AButton, APoint);
+  };
+  int moves = 0;
+  Memo.OnMouseMove = [&](TZELControl&, TShiftState, const TZELPoint& APoint) {
+    EXPECT_EQ(APoint, (TZELPoint{6, 7}));
+    ++moves;
+  };
+  ::SendMessageW(Memo.InnerMemo(), WM_MOUSEMOVE, 0, At(6, 7));
+  ::SendMessageW(Memo.InnerMemo(), WM_RBUTTONDOWN, MK_RBUTTON, At(5, 9));
+  ::SendMessageW(Memo.InnerMemo(), WM_RBUTTONUP, 0, At(5, 9));
+  EXPECT_EQ(moves, 1);
+  ASSERT_EQ(presses.size(), 1u);
+  EXPECT_EQ(presses[0].first, mbRight);
+  EXPECT_EQ(presses[0].second, (TZELPoint{5, 9}));
+
+  Form.SetFocus();
+  menus.clear();
+  POINT screen{10, 12};
+  ::ClientToScreen(Memo.InnerMemo(), &screen);
+  ::SendMessageW(Memo.InnerMemo(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Memo.InnerMemo()),
+                 MAKELPARAM(screen.x, screen.y));
+  EXPECT_EQ(menus, (std::vector<TZELPoint>{{10, 12}}));
+}
+
+// Text given before the window exists: once shown, the bar says whether it fits, at the
+// size the memo has then (not at the size its inner memo was made with).
+TEST(MemoBeforeItsWindowTest, TheBarFollowsTheTextAtTheShownSize) {
+  TShownForm form;
+  std::u16string longText;
+  for (int i = 0; i < 40; ++i) longText += LineText(i) + u"\r\n";
+  const struct {
+    const char* Name;
+    std::u16string Text;
+    bool Enabled;
+  } cases[] = {{"short", u"first\r\nsecond\r\nthird", false}, {"long", longText, true}};
+  for (const auto& c : cases) {
+    TZELMemo memo(&form);
+    memo.SetBounds(10, 10, 300, 100);
+    memo.SetReadOnly(true);
+    memo.SetScrollBars(ssVertical);
+    memo.SetText(c.Text);
+    memo.SetParent(&form);
+    form.ShowNow();
+    TZELScrollBar& bar = memo.ScrollBarVert();
+    EXPECT_TRUE(bar.Visible()) << c.Name;
+    EXPECT_EQ(bar.Enabled(), c.Enabled) << c.Name;
+    SCROLLINFO si = InnerScroll(memo, SB_VERT);
+    EXPECT_EQ(bar.Max(), si.nMax) << c.Name;
+    EXPECT_LT(si.nMax, 45) << c.Name;  // lines, not characters wrapped one by one
+    // A resize re-wraps the lines, and the bar follows.
+    memo.SetWidth(60);
+    memo.SetWidth(300);
+    EXPECT_EQ(bar.Enabled(), c.Enabled) << c.Name;
+    EXPECT_EQ(bar.Max(), InnerScroll(memo, SB_VERT).nMax) << c.Name;
+  }
+}

@@ -1,8 +1,10 @@
 // Scroll bars: thumb arithmetic, limits of the scroll information, scroll steps, the repeat
-// timer of the arrows, Shift+click and dragging the thumb.
+// timer of the arrows, pressing, Shift+clicking and dragging the thumb, and the fade of a
+// part the pointer leaves.
 #include <gtest/gtest.h>
 
 #include "ControlTestSupport.h"
+#include "DrawingTestSupport.h"
 #include "ZEL.UI.ScrollBar.h"
 
 using namespace ctltest;
@@ -144,4 +146,49 @@ TEST_F(ScrollBarMouseTest, DraggingFarAwayReturnsTheThumbToWhereTheDragBegan) {
   ASSERT_FALSE(codes.empty());
   EXPECT_EQ(codes.front(), scTrack);
   EXPECT_EQ(codes.back(), scEndScroll);
+}
+
+// A press on the thumb scrolls with track at once, at the position the bar holds.
+TEST_F(ScrollBarMouseTest, APressOnTheThumbScrollsWithTrackAtOnce) {
+  Bar.SetPosition(30);
+  const TZELRect thumb = Bar.ViewInfo().Thumbnail;
+  std::vector<std::pair<TZELScrollCode, int32_t>> scrolls;
+  Bar.OnScroll = [&](TZELScrollBar&, TZELScrollCode ACode, int32_t& APosition) { scrolls.emplace_back(ACode, APosition); };
+  MouseDown(Bar, 7, thumb.Top + 2);
+  ASSERT_EQ(scrolls.size(), 1u);
+  EXPECT_EQ(scrolls[0], std::make_pair(scTrack, int32_t{30}));
+  EXPECT_EQ(Bar.PressedPart(), sbpThumbnail);
+  MouseUp(Bar, 7, thumb.Top + 2);
+  EXPECT_EQ(Bar.Position(), 30);
+}
+
+// A part that goes from hover to normal fades over 200 ms, as buttons do; a pressed part
+// that is released does not.
+TEST_F(ScrollBarMouseTest, LeavingAHoveredPartFades) {
+  const TZELRect thumb = Bar.ViewInfo().Thumbnail;
+  MouseMove(Bar, 7, 125);  // the down arrow
+  EXPECT_EQ(Bar.HotPart(), sbpLineDown);
+  EXPECT_FALSE(Bar.PartFading(sbpLineDown));
+  MouseMove(Bar, 7, thumb.Top + 2);  // onto the thumb: the arrow fades
+  EXPECT_TRUE(Bar.PartFading(sbpLineDown));
+  EXPECT_FALSE(Bar.PartFading(sbpThumbnail));
+  MouseLeave(Bar);  // the thumb fades too
+  EXPECT_TRUE(Bar.PartFading(sbpThumbnail));
+  // A running fade paints without failing, in the bar's place.
+  drawtest::TSurface surface(Bar.Width(), Bar.Height(), drawtest::kRed);
+  Bar.PaintTo(surface.DC());
+  EXPECT_EQ(surface.CountWhere({0, 0, Bar.Width(), Bar.Height()}, [](drawtest::RGB C) { return C == drawtest::kRed; }),
+            0);
+
+  // Pressed and released on the arrow, then left: pressed goes to hover, which then fades.
+  MouseDown(Bar, 7, 3);
+  EXPECT_FALSE(Bar.PartFading(sbpLineUp));
+  MouseUp(Bar, 7, 3);
+  EXPECT_FALSE(Bar.PartFading(sbpLineUp));
+  MouseLeave(Bar);
+  EXPECT_TRUE(Bar.PartFading(sbpLineUp));
+  // A disabled bar does not fade.
+  MouseMove(Bar, 7, 125);
+  Bar.SetEnabled(false);
+  EXPECT_FALSE(Bar.PartFading(sbpLineDown));
 }

@@ -43,30 +43,53 @@ std::vector<HWND> ChildrenWithText(HWND AParent, const std::u16string& ANeedle) 
   return search.Found;
 }
 
-TEST(ErrorDialog, ShowsTheWholeReportInAChildWindow) {
+// The report is the toolkit's memo: the whole report in its inner memo, the memo's skinned
+// vertical bar enabled while the report is longer than the view and shown disabled while
+// it fits; the system's own bars never show.
+TEST(ErrorDialog, TheReportIsAMemoWithSkinnedScrollBars) {
   std::u16string report;
   for (int i = 1; i <= 40; ++i)
     report += u"Line " + IntToStr(i) + u": Cannot write C:\\Program Files\\Player\\file.dll\r\n";
-  TORVUErrorDialog dialog;
-  dialog.SetCaption(u"Setup");
-  dialog.SetReport(report);
-  EXPECT_EQ(dialog.Report(), report);
-  EXPECT_EQ(WindowText(dialog.Handle()), u"Setup");
-  const std::vector<HWND> found = ChildrenWithText(dialog.Handle(), report);
-  ASSERT_EQ(found.size(), 1u);
-  // Long reports scroll rather than grow the dialog.
-  EXPECT_TRUE(::GetWindowLongPtrW(found[0], GWL_STYLE) & WS_VSCROLL);
-  EXPECT_EQ(dialog.ClientRect(), (TZELRect{0, 0, 378, 142}));
-  EXPECT_EQ(dialog.OkButton().BoundsRect(), (TZELRect{140, 109, 238, 134}));
-  EXPECT_NE(dialog.Icon(), nullptr);
-}
-
-TEST(ErrorDialog, ShortReportWithCrLfLinesAndNoScrollBar) {
-  TORVUErrorDialog dialog;
-  dialog.SetReport(u"first\nsecond\rthird");
-  const std::vector<HWND> found = ChildrenWithText(dialog.Handle(), u"first\r\nsecond\r\nthird");
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_FALSE(::GetWindowLongPtrW(found[0], GWL_STYLE) & WS_VSCROLL);
+  const struct {
+    const char* Name;
+    std::u16string Report;
+    std::u16string Shown;  // the text the memo holds: line breaks as CR LF
+    bool BarEnabled;
+  } cases[] = {
+      {"long", report, report, true},
+      {"short", u"first\nsecond\rthird", u"first\r\nsecond\r\nthird", false},
+  };
+  for (const auto& c : cases) {
+    TORVUErrorDialog dialog;
+    dialog.SetCaption(u"Setup");
+    dialog.SetReport(c.Report);
+    dialog.Show();
+    ZELProcessMessages();
+    EXPECT_EQ(dialog.Report(), c.Report) << c.Name;
+    EXPECT_EQ(WindowText(dialog.Handle()), u"Setup") << c.Name;
+    const std::vector<HWND> found = ChildrenWithText(dialog.Handle(), c.Shown);
+    ASSERT_EQ(found.size(), 1u) << c.Name;
+    TZELMemo& memo = dialog.ReportMemo();
+    EXPECT_EQ(found[0], memo.InnerMemo()) << c.Name;
+    EXPECT_TRUE(memo.ReadOnly()) << c.Name;
+    EXPECT_FALSE(memo.Borders()) << c.Name;
+    EXPECT_EQ(memo.Style().ColorContent(), dialog.Color()) << c.Name;
+    // The skinned bar stands at the memo's right edge; the inner memo has no room for the
+    // system's.
+    TZELScrollBar& bar = memo.ScrollBarVert();
+    EXPECT_TRUE(bar.Visible()) << c.Name;
+    EXPECT_EQ(bar.Enabled(), c.BarEnabled) << c.Name;
+    EXPECT_EQ(bar.BoundsRect().Right, memo.ClientRect().Right) << c.Name;
+    EXPECT_FALSE(memo.ScrollBarHorz().Visible()) << c.Name;
+    RECT window, client;
+    ::GetWindowRect(memo.InnerMemo(), &window);
+    ::GetClientRect(memo.InnerMemo(), &client);
+    EXPECT_EQ(window.right - window.left, client.right) << c.Name;
+    // Long reports scroll rather than grow the dialog.
+    EXPECT_EQ(dialog.ClientRect(), (TZELRect{0, 0, 378, 142})) << c.Name;
+    EXPECT_EQ(dialog.OkButton().BoundsRect(), (TZELRect{140, 109, 238, 134})) << c.Name;
+    EXPECT_NE(dialog.Icon(), nullptr) << c.Name;
+  }
 }
 
 TORVUErrorDialog* GModalDialog = nullptr;

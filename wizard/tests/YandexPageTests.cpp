@@ -223,6 +223,25 @@ TEST(FormatStringArguments, ReplacesStringSpecifiers) {
       {u"%d and %", {u"A"}, u"%d and %"},
       {u"%5:s", {u"A"}, u"%5:s"},
       {u"plain", {}, u"plain"},
+      // Width pads on the left, "-" on the right; the precision cuts the argument.
+      {u"[%5s]", {u"ab"}, u"[   ab]"},
+      {u"[%-5s]", {u"ab"}, u"[ab   ]"},
+      {u"[%.3s]", {u"abcdef"}, u"[abc]"},
+      {u"[%6.2s]", {u"abcdef"}, u"[    ab]"},
+      {u"[%-6.2s]", {u"abcdef"}, u"[ab    ]"},
+      {u"[%1s]", {u"abc"}, u"[abc]"},
+      {u"[%.0s]", {u"abc"}, u"[]"},
+      {u"[%1:-4s|%0:.1S]", {u"A", u"B"}, u"[B   |A]"},
+      {u"%0:5s%s", {u"A", u"B"}, u"    AB"},
+      // A width with "*" takes the next argument as the number.
+      {u"[%*s]", {u"4", u"ab"}, u"[  ab]"},
+      {u"[%-*.*s]", {u"5", u"2", u"abcdef"}, u"[ab   ]"},
+      {u"[%*s]", {u"x", u"ab"}, u"[%*s]"},
+      // Malformed or of another kind: stays as written.
+      {u"[%5]", {u"A"}, u"[%5]"},
+      {u"[%.s]", {u"A"}, u"[]"},  // a point without digits is precision 0
+      {u"[%-d]", {u"A"}, u"[%-d]"},
+      {u"[%5", {u"A"}, u"[%5"},
       {u"\u0421\u0441\u044b\u043b\u043a\u0430 %s", {u"x"}, u"\u0421\u0441\u044b\u043b\u043a\u0430 x"},
   };
   for (const TCase& c : cases) EXPECT_EQ(U8(FormatStringArguments(c.Format, c.Arguments)), U8(c.Result)) << U8(c.Format);
