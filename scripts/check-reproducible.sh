@@ -10,11 +10,12 @@
 # The commit is HEAD (uncommitted changes are not built; the script says when there are
 # some). SOURCE_DATE_EPOCH is taken from the environment, else the commit's time, and each
 # program's header must carry it. Needs what scripts/bootstrap.sh installs, and its
-# cross-built libraries in build/deps. A build takes a few minutes on two cores.
+# cross-built libraries in build/deps (or the folder ORVU_DEPS_PREFIX names). A build takes a
+# few minutes on two cores.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mkdir -p "${1:-$root/build/reproducible}" && cd "${1:-$root/build/reproducible}" && pwd)
-deps="$root/build/deps/i686-w64-mingw32"
+deps="${ORVU_DEPS_PREFIX:-$root/build/deps/i686-w64-mingw32}"
 [ -f "$deps/lib/liblzma.a" ] || { echo "check-reproducible: run scripts/bootstrap.sh first ($deps)" >&2; exit 2; }
 
 commit=$(git -C "$root" rev-parse HEAD)
