@@ -103,7 +103,7 @@ echo "bench-setup: building the setup program with the benchmark's setup data (t
 cmake --build "$tree" --target setup >/dev/null
 
 # A setup build once the program's code is compiled: the setup data packed into its
-# resource, the program linked and packed, the product packed.
+# resource, the version information written, the program linked, the product packed.
 build_ours() {
   rm -rf "$bench/ours" && mkdir -p "$bench/ours"
   touch "$bench/setup-data/Install.xml"

@@ -18,6 +18,7 @@ packages=(
   fonts-dejavu-core  # the lettering of the setup pictures (scripts/make-setup-pictures.sh)
   time  # GNU time: peak memory in scripts/bench-package.sh
   unzip  # reads the backup archives in the acceptance runs
+  osslsigncode openssl  # signs setups (docs/BUILDING-A-SETUP.md) and the signed-setup test
 )
 
 missing() {

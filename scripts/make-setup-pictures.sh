@@ -3,6 +3,8 @@
 #   header.png       640 x 53   the window header (the page title is drawn from x = 192)
 #   wizard.png       188 x 435  the band down the left side of the welcome and final pages
 #   yandex_logo.png  200 x 64   the partner's logo, top right of the partner offer page
+#   setup.ico        the setup program's icon: the play mark at 16, 20, 24, 32, 40, 48 and 64
+#                    pixels (32-bit with alpha) and 256 (PNG), the sizes Explorer asks for
 # and the 16 x 16 language icons, hex-coded into the "Icon" value of English.lng and
 # Russian.lng. The output carries no time stamps, so a second run gives the same bytes.
 # Usage: scripts/make-setup-pictures.sh [OUTPUT_FOLDER]   (default: setup-data/)
@@ -107,6 +109,16 @@ convert -size 200x64 xc:white \
   -font "$book" -pointsize 10 -fill '#6E7B84' -annotate +67+49 'recommended software' \
   "${png_opts[@]}" "PNG24:$out/yandex_logo.png"
 
+# --- setup.ico: the play mark, drawn for each size rather than scaled from one picture ---
+icon_sizes=(16 20 24 32 40 48 64 256)
+icon_layers=()
+for s in "${icon_sizes[@]}"; do
+  mark "$s" "$tmp/icon$s.png"
+  icon_layers+=("$tmp/icon$s.png")
+done
+# ImageMagick stores the 256-pixel layer as PNG and the others as 32-bit bitmaps.
+convert "${icon_layers[@]}" -depth 8 "${png_opts[@]}" "ICO:$out/setup.ico"
+
 # --- language icons, 16 x 16, drawn at 64 x 64 and scaled down ---
 convert -size 64x48 xc:'#1F3F8F' \
   -stroke white -strokewidth 10 -draw 'line 0,0 64,48' -draw 'line 64,0 0,48' \
@@ -137,4 +149,4 @@ EOF
 }
 set_icon "$out/English.lng" "$tmp/en.ico"
 set_icon "$out/Russian.lng" "$tmp/ru.ico"
-echo "make-setup-pictures: wrote header.png, wizard.png, yandex_logo.png and the language icons to $out"
+echo "make-setup-pictures: wrote header.png, wizard.png, yandex_logo.png, setup.ico and the language icons to $out"

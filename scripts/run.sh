@@ -41,9 +41,8 @@ fi
 
 echo "== unattended install of the sample setup in a scratch prefix"
 engine="$root/build/windows/engine"
-linked=""
-[ -f "$engine/setup.unpacked.exe" ] && linked=" (packed; $(stat -c %s "$engine/setup.unpacked.exe") as linked)"
-echo "setup.exe: $(stat -c %s "$engine/setup.exe") bytes$linked, setup.dat: $(stat -c %s "$engine/setup.dat") bytes"
+echo "setup.exe: $(stat -c %s "$engine/setup.exe") bytes, setup.dat: $(stat -c %s "$engine/setup.dat") bytes"
+sha256sum "$engine/setup.exe" "$engine/setup.dat" | sed "s|$root/||"
 export WINEPREFIX="$work/prefix" ORVU_WINE_WAIT=1
 # The stand-ins of the player and its shell library note their starts outside the prefix: a
 # real player's own files are its own, and the uninstaller leaves what it did not install.

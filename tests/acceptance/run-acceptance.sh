@@ -334,8 +334,15 @@ cp "$media/setup.exe" "$bad/setup.exe"
 size=$(stat -c %s "$media/setup.dat")
 snapshot "$work/damaged-before"
 echo "before: $(figures "$work/damaged-before"); setup.dat $size bytes"
-# Each case: how the data file (or the packed program) is damaged, and the text the dialog
-# must show.
+# Where the setup data package lies in the program: found by its 12-byte header (magic,
+# checksum, size), which the build's copy of the package beside the program gives.
+setup_package="$(dirname "$setup")/setup-data.ipk"
+header=$(od -An -tx1 -N12 "$setup_package" | tr -d ' \n' | sed 's/../\\x&/g')
+setup_package_at=$(LC_ALL=C grep -obUaP "$header" "$media/setup.exe" | head -n1 | cut -d: -f1)
+echo "setup data package: $(stat -c %s "$setup_package") bytes at offset ${setup_package_at:-?} of setup.exe"
+[ -n "$setup_package_at" ] || fail "the setup data package is not found in setup.exe"
+# Each case: how the data file (or the setup data inside the program) is damaged, and the
+# text the dialog must show.
 cases=(
   "flip:0 Package was corrupted"
   "flip:6 Package was corrupted"
@@ -347,7 +354,8 @@ cases=(
   "truncate:$((size - 1)) Package was corrupted"
   "truncate:8 Stream read error"
   "missing setup.dat"
-  "program:-200000 This program is damaged and cannot start"
+  "program:+12 Package was corrupted"
+  "program:+$(( $(stat -c %s "$setup_package") / 2 )) Package was corrupted"
 )
 for c in "${cases[@]}"; do
   how=${c%% *}
@@ -363,9 +371,10 @@ for c in "${cases[@]}"; do
       ;;
     truncate:*) head -c "${how#truncate:}" "$media/setup.dat" > "$bad/setup.dat" ;;
     program:*)
-      # A byte of the packed program's compressed image, counted from its end.
+      # A byte of the setup data package inside the program (its "SETUP" resource), counted
+      # from the package's start.
       cp "$media/setup.dat" "$bad/setup.dat"
-      offset=$(( $(stat -c %s "$bad/setup.exe") + ${how#program:} ))
+      offset=$(( setup_package_at + ${how#program:+} ))
       byte=$(od -An -tu1 -j "$offset" -N1 "$bad/setup.exe" | tr -d ' ')
       printf "$(printf '\\%03o' $((byte ^ 0x20)))" | dd of="$bad/setup.exe" bs=1 seek="$offset" conv=notrunc status=none
       ;;
