@@ -22,9 +22,29 @@ void TInstallerLanguageDialog::EnumLanguages(TZELIniFile& AIniFile, const TEnumP
   }
 }
 
+namespace {
+
+// The dialog Select shows, while it shows.
+TInstallerLanguageDialog*& ShownDialog() {
+  static TInstallerLanguageDialog* dialog = nullptr;
+  return dialog;
+}
+
+}  // namespace
+
+void TInstallerLanguageDialog::CloseShown() {
+  if (TInstallerLanguageDialog* dialog = ShownDialog()) dialog->Close();
+}
+
 std::u16string TInstallerLanguageDialog::Select(TZELStringList& ALanguages, bool AAuto) {
   TInstallerLanguageDialog dialog(ALanguages);
-  if (!AAuto) dialog.ShowModal();
+  if (!AAuto) {
+    ShownDialog() = &dialog;
+    struct TForget {
+      ~TForget() { ShownDialog() = nullptr; }
+    } forget;
+    dialog.ShowModal();
+  }
   const int32_t index = dialog.SelectedIndex();
   return index < 0 ? std::u16string(u"english.ini") : ALanguages.Strings(index);
 }
