@@ -1,5 +1,7 @@
 #include "uInstaller.LanguageDialog.h"
 
+#include <windows.h>
+
 #include "ZEL.Classes.Streams.h"
 #include "ZEL.Classes.StringList.h"
 #include "ZEL.FileFormats.INI.h"
@@ -33,7 +35,11 @@ TInstallerLanguageDialog*& ShownDialog() {
 }  // namespace
 
 void TInstallerLanguageDialog::CloseShown() {
-  if (TInstallerLanguageDialog* dialog = ShownDialog()) dialog->Close();
+  TInstallerLanguageDialog* dialog = ShownDialog();
+  if (!dialog) return;
+  dialog->Close();
+  // Wakes the dialog's modal loop, which ends when it sees the result.
+  if (dialog->HandleAllocated()) ::PostMessageW(dialog->Handle(), WM_NULL, 0, 0);
 }
 
 std::u16string TInstallerLanguageDialog::Select(TZELStringList& ALanguages, bool AAuto) {
