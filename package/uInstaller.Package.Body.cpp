@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ZEL.Platform.h"
+#include "ZEL.Utils.Hashing.h"
 
 namespace {
 
@@ -190,3 +191,20 @@ std::unique_ptr<TStream> TORVUPackageBody::OpenRange(int64_t AOffset, int64_t AS
   if (AOffset < 0 || ASize < 0 || AOffset > FSize || ASize > FSize - AOffset) throw EReadError();
   return std::make_unique<TBodyRangeStream>(*this, AOffset, ASize);
 }
+
+TORVUPackageBodyWriter::TORVUPackageBodyWriter(TORVUPackageBody& ABody, int64_t ATotal, TProgress AProgress)
+    : FBody(ABody), FTotal(ATotal), FProgress(std::move(AProgress)) {}
+
+int64_t TORVUPackageBodyWriter::Read(void*, int64_t) { return 0; }
+
+int64_t TORVUPackageBodyWriter::Write(const void* ABuffer, int64_t ACount) {
+  if (ACount <= 0) return 0;
+  FBody.Append(ABuffer, static_cast<size_t>(ACount));
+  FChecksum = UpdateCRC32(ABuffer, static_cast<size_t>(ACount), FChecksum);
+  if (FProgress) FProgress(FBody.Size(), FTotal);
+  return ACount;
+}
+
+int64_t TORVUPackageBodyWriter::Seek(int64_t, TSeekOrigin) { return FBody.Size(); }
+
+void TORVUPackageBodyWriter::SetSize(int64_t) { throw EStreamError(u"A package body is only appended to"); }

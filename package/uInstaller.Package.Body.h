@@ -85,5 +85,27 @@ private:
   int64_t FSize = 0;
 };
 
+// A stream that appends what is written to a body, keeps the package checksum of it
+// (ZEL.Utils.Hashing) and reports the bytes so far after each write: where a decoder's
+// output goes. It reads nothing, and any seek answers the body's size.
+class TORVUPackageBodyWriter : public TStream {
+public:
+  using TProgress = std::function<void(int64_t ADone, int64_t ATotal)>;
+  // ATotal: the size expected, for the progress report only.
+  explicit TORVUPackageBodyWriter(TORVUPackageBody& ABody, int64_t ATotal = -1, TProgress AProgress = nullptr);
+
+  int64_t Read(void* ABuffer, int64_t ACount) override;
+  int64_t Write(const void* ABuffer, int64_t ACount) override;
+  int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override;
+  void SetSize(int64_t ASize) override;
+  uint32_t Checksum() const noexcept { return FChecksum; }
+
+private:
+  TORVUPackageBody& FBody;
+  int64_t FTotal;
+  TProgress FProgress;
+  uint32_t FChecksum = 0;
+};
+
 // A byte count for messages: "3,500,000,000 bytes (3.3 GB)".
 std::u16string FormatByteCount(int64_t ABytes);

@@ -115,30 +115,6 @@ TORVUCustomPackage::TORVUCustomPackage() : FTable(std::make_unique<TORVUPackageF
 
 namespace {
 
-// Where the decoder's output goes: the body, the running checksum, and the progress.
-class TBodySink : public TStream {
-public:
-  TBodySink(TORVUPackageBody& ABody, int64_t ATotal, const std::function<void(int64_t, int64_t)>& AProgress)
-      : FBody(ABody), FTotal(ATotal), FProgress(AProgress) {}
-  int64_t Read(void*, int64_t) override { return 0; }
-  int64_t Write(const void* ABuffer, int64_t ACount) override {
-    if (ACount <= 0) return 0;
-    FBody.Append(ABuffer, static_cast<size_t>(ACount));
-    FChecksum = UpdateCRC32(ABuffer, static_cast<size_t>(ACount), FChecksum);
-    if (FProgress) FProgress(FBody.Size(), FTotal);
-    return ACount;
-  }
-  int64_t Seek(int64_t, TSeekOrigin) override { return FBody.Size(); }
-  void SetSize(int64_t) override { throw EStreamError(u"A package body is only appended to"); }
-  uint32_t Checksum() const noexcept { return FChecksum; }
-
-private:
-  TORVUPackageBody& FBody;
-  int64_t FTotal;
-  const std::function<void(int64_t, int64_t)>& FProgress;
-  uint32_t FChecksum = 0;
-};
-
 std::u16string FolderOf(const std::u16string& AFileName) {
   const size_t pos = AFileName.find_last_of(u"\\/");
   return pos == std::u16string::npos ? std::u16string() : AFileName.substr(0, pos + 1);
@@ -176,7 +152,7 @@ void TORVUPackageReader::Load(TStream& AStream, int32_t ABuildCode, const TORVUP
   FBody = std::make_unique<TORVUPackageBody>(AOptions.Storage, unpackedSize, AWhat);
   const TPackageKey key = MakePackageKey(ABuildCode);
   int32_t counter = 0;
-  TBodySink sink(*FBody, unpackedSize, AOptions.Progress);
+  TORVUPackageBodyWriter sink(*FBody, unpackedSize, AOptions.Progress);
   const bool ended = LZMADecodeStream(AStream, sink, unpackedSize, [&key, &counter](uint8_t* ABuffer, size_t ACount) {
     ScramblePackageBytes(key, ABuffer, ACount, counter);
   });
