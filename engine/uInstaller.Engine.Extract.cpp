@@ -43,6 +43,15 @@ std::unique_ptr<TZELFileStream> TryCreate(const std::u16string& AFileName, std::
   }
 }
 
+// Whether the file in place holds the member's bytes: the MD5 digests of both, each read
+// block by block; files of different sizes differ without being read.
+bool SameContent(TStream& ASource, const std::u16string& ATarget) {
+  TZELFileStream existing(ATarget, TZELFileStream::TFileAccess::OpenRead);
+  if (existing.Size() != ASource.Size()) return false;
+  ASource.SetPosition(0);
+  return CalcStreamMD5(ASource) == CalcStreamMD5(existing);
+}
+
 }  // namespace
 
 void TInstallerExtractHelper::MakePath(const std::u16string& APath) {
@@ -72,10 +81,13 @@ void TInstallerExtractHelper::MakePath(const std::u16string& APath) {
 bool CopyInBlocks(TStream& ASource, TStream& ADest, TStopCheck AStop) {
   ASource.SetPosition(0);
   int64_t left = ASource.Size();
+  // One buffer for the whole copy: a member of any size passes through it.
+  std::unique_ptr<uint8_t[]> buffer(new uint8_t[static_cast<size_t>(std::min(std::max<int64_t>(left, 1), ExtractBlockSize))]);
   while (left > 0) {
     if (AStop()) return false;
     const int64_t block = std::min(left, ExtractBlockSize);
-    ADest.CopyFrom(ASource, block);
+    ASource.ReadBuffer(buffer.get(), block);
+    ADest.WriteBuffer(buffer.get(), block);
     left -= block;
   }
   return true;
@@ -87,7 +99,7 @@ void TInstallerExtractHelper::ExtractFile(const TInstallerScriptFile& AFile) {
   FTargetFileName = target;
   FLastOutcome = TExtractOutcome::None;
   MakePath(ExtractFilePath(target));
-  std::unique_ptr<TMemoryStream> source = resources.FileStream(AFile.FileName());
+  std::unique_ptr<TStream> source = resources.OpenFileStream(AFile.FileName());
   // Seen before the destination is opened: a file in place is not truncated for nothing.
   CheckRunCancelled();
   std::unique_ptr<TZELFileStream> file = CreateTargetStream(target, *source);
@@ -137,14 +149,7 @@ std::unique_ptr<TZELFileStream> TInstallerExtractHelper::CreateTargetStream(cons
   FFileLockConfirmationResult = mrRetry;
   if (std::unique_ptr<TZELFileStream> file = TryCreate(ATarget)) return file;
 
-  ASource.SetPosition(0);
-  const std::u16string sourceDigest = CalcStreamMD5(ASource);
-  std::u16string targetDigest;
-  {
-    TZELFileStream existing(ATarget, TZELFileStream::TFileAccess::OpenRead);
-    targetDigest = CalcStreamMD5(existing);
-  }
-  if (sourceDigest == targetDigest) return nullptr;  // the same file is already in place
+  if (SameContent(ASource, ATarget)) return nullptr;  // the same file is already in place
 
   const std::u16string backup = ATarget + u".bak";
   if (::MoveFileW(WStr(LongPathName(ATarget)), WStr(LongPathName(backup))))

@@ -11,6 +11,7 @@
 #include "uInstaller.Engine.Host.h"
 #include "uInstaller.Engine.ProductInfo.h"
 #include "uInstaller.Engine.RunLog.h"
+#include "uInstaller.Engine.ProductPackage.h"
 #include "uInstaller.Engine.Script.h"
 #include "uInstaller.Engine.UI.h"
 #include "uInstaller.Engine.h"
@@ -31,7 +32,10 @@ std::unique_ptr<TORVUPackageReader> OpenSetupPackage() {
   TMemoryStream stream;
   stream.WriteBuffer(bytes, ::SizeofResource(module, info));
   stream.SetPosition(0);
-  return std::make_unique<TORVUPackageReader>(stream);
+  // The setup data is part of the program's image: its body stays in memory, whatever size.
+  TORVUPackageReadOptions options;
+  options.Storage.MemoryLimit = INT64_MAX;
+  return std::make_unique<TORVUPackageReader>(stream, ORVUPackageBuildCode, options);
 }
 
 std::u16string SpecialFolder(int ACsidl) {
@@ -93,7 +97,9 @@ TInstallerResources::TInstallerResources()
       FScript(std::make_unique<TInstallerScript>()) {
   FPackageSetup = OpenSetupPackage();
   NameRunLogAfterSetupData(*FPackageSetup);
-  FPackageProduct = std::make_unique<TORVUPackageReader>(ChangeFileExt(HostProgramFileName(), u".dat"));
+  FProductPackage = std::make_unique<TInstallerProductPackage>(ChangeFileExt(HostProgramFileName(), u".dat"));
+  // A data file read at once is checked at once: every lookup goes to it first.
+  if (!FProductPackage->InBackground()) CheckProductPackage();
   std::unique_ptr<TMemoryStream> script = FileStream(u"Install.xml");
   FScript->LoadFromXML(*script);
   PopulateLanguages();
@@ -103,7 +109,7 @@ TInstallerResources::TInstallerResources()
 TInstallerResources::~TInstallerResources() {
   FLangFile.reset();
   FLanguages.reset();
-  FPackageProduct.reset();
+  FProductPackage.reset();
   FPackageSetup.reset();
   FScript.reset();
 }
@@ -126,19 +132,55 @@ void TInstallerResources::InitializePaths() {
   FPathProgramFiles2 = StringReplaceAll(FPathProgramFiles, u" (x86)", u"");
 }
 
+TORVUPackageReader& TInstallerResources::PackageProduct() { return FProductPackage->Reader(); }
+
+TORVUPackageReader* TInstallerResources::ProductFor(const std::u16string& AName) {
+  if (FProductChecked) return &FProductPackage->Reader();
+  FEarlyLookups.push_back(AName);
+  return nullptr;
+}
+
+void TInstallerResources::CheckProductPackage() {
+  if (FProductChecked) return;
+  TORVUPackageReader& product = FProductPackage->Reader();
+  for (const std::u16string& name : FEarlyLookups)
+    if (product.Exists(name))
+      throw Exception(u"The data file \"" + FProductPackage->FileName() + u"\" holds \"" + name +
+                      u"\", a name the setup program had to take from its own setup data while the data file was "
+                      u"still being unpacked. Give the product's file a folder in the data file.");
+  FEarlyLookups.clear();
+  FProductChecked = true;
+}
+
+bool TInstallerResources::ProductHasFile(const std::u16string& AFileName) {
+  TORVUPackageReader* product = ProductFor(AFileName);
+  return product && product->Exists(AFileName);
+}
+
 std::unique_ptr<TMemoryStream> TInstallerResources::FileStream(const std::u16string& AFileName) {
   std::unique_ptr<TMemoryStream> stream;
-  if (!FPackageProduct->ExtractFile(AFileName, stream) && !FPackageSetup->ExtractFile(AFileName, stream))
+  TORVUPackageReader* product = ProductFor(AFileName);
+  if (!(product && product->ExtractFile(AFileName, stream)) && !FPackageSetup->ExtractFile(AFileName, stream))
     throw Exception(u"Cannot locate \"" + AFileName + u"\" file in setup archive");
   stream->SetPosition(0);
   return stream;
 }
 
+std::unique_ptr<TStream> TInstallerResources::OpenFileStream(const std::u16string& AFileName) {
+  std::unique_ptr<TStream> stream;
+  TORVUPackageReader* product = ProductFor(AFileName);
+  if (!(product && product->OpenFile(AFileName, stream)) && !FPackageSetup->OpenFile(AFileName, stream))
+    throw Exception(u"Cannot locate \"" + AFileName + u"\" file in setup archive");
+  return stream;
+}
+
 void TInstallerResources::CheckComponents() {
+  CheckProductPackage();
+  TORVUPackageReader* product = &FProductPackage->Reader();
   const TInstallerScriptGroup& components = FScript->Components();
   for (int i = 0; i < components.FilesCount(); ++i) {
     const std::u16string name = components.GetFile(i)->FileName();
-    if (!FPackageProduct->Exists(name) && !FPackageSetup->Exists(name))
+    if (!(product && product->Exists(name)) && !FPackageSetup->Exists(name))
       throw Exception(u"Cannot locate \"" + name + u"\" file in setup archive");
   }
 }

@@ -8,8 +8,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class TMemoryStream;
+class TStream;
+class TInstallerProductPackage;
 class TORVUPackageReader;
 class TInstallerScript;
 class TZELGdiplusImage;
@@ -25,8 +28,28 @@ public:
   TInstallerResources(const TInstallerResources&) = delete;
   TInstallerResources& operator=(const TInstallerResources&) = delete;
 
-  // The named file, from the data file first, else from the setup package.
+  // The named file, from the data file first, else from the setup package, copied into
+  // memory: for the small files of the setup (script, languages, pictures, licences).
   std::unique_ptr<TMemoryStream> FileStream(const std::u16string& AFileName);
+  // The same file as a read-only stream over the package's body, read through a buffer of
+  // a fixed size: for the product's files, of any size. Raises as FileStream does.
+  std::unique_ptr<TStream> OpenFileStream(const std::u16string& AFileName);
+  // Whether the data file holds the named file (the mode decision asks for "Uninstall.ini").
+  bool ProductHasFile(const std::u16string& AFileName);
+
+  // The data file, which may still be being unpacked in the background. Until it has been
+  // unpacked and checked (CheckProductPackage), lookups are answered from the setup package
+  // alone and their names noted: the script, the languages, the pictures and the licence
+  // are the setup data's own.
+  TInstallerProductPackage& ProductPackage() noexcept { return *FProductPackage; }
+  // Whether CheckProductPackage has succeeded.
+  bool ProductPackageChecked() const noexcept { return FProductChecked; }
+  // Once the data file has been unpacked: raises its failure ("Package was corrupted", no
+  // room for its body, ...), or an Exception when it holds a file of a name that the
+  // start-up looked up before it was unpacked and took from the setup package (a lookup of
+  // the data file first would have found the other file). Then lookups go to the data file
+  // first. Main thread; does nothing once it has succeeded.
+  void CheckProductPackage();
   // Raises the error of FileStream for the first member of the script's Components (of any
   // language family) that neither package holds: checked before anything is installed.
   void CheckComponents();
@@ -51,7 +74,8 @@ public:
   const std::u16string& LangID() const noexcept { return FLangID; }
   std::u16string LangFamily();
   TZELStringList& Languages() noexcept { return *FLanguages; }
-  TORVUPackageReader& PackageProduct() noexcept { return *FPackageProduct; }
+  // The data file's reader: only once it has been checked (CheckProductPackage).
+  TORVUPackageReader& PackageProduct();
   TORVUPackageReader& PackageSetup() noexcept { return *FPackageSetup; }
   const std::u16string& PathDesktop() const noexcept { return FPathDesktop; }
   const std::u16string& PathProgramFiles() const noexcept { return FPathProgramFiles; }
@@ -62,11 +86,16 @@ public:
 private:
   void PopulateLanguages();
   void InitializePaths();
+  // The data file's reader when it has been checked, else nullptr with AName noted.
+  TORVUPackageReader* ProductFor(const std::u16string& AName);
 
   std::unique_ptr<TZELIniFile> FLangFile;
   std::u16string FLangID;
   std::unique_ptr<TZELStringList> FLanguages;
-  std::unique_ptr<TORVUPackageReader> FPackageProduct;
+  std::unique_ptr<TInstallerProductPackage> FProductPackage;
+  bool FProductChecked = false;
+  // Names looked up before the data file was checked, answered from the setup package.
+  std::vector<std::u16string> FEarlyLookups;
   std::unique_ptr<TORVUPackageReader> FPackageSetup;
   std::u16string FPathDesktop;
   std::u16string FPathProgramFiles;

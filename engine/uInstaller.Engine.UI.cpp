@@ -143,7 +143,7 @@ void ShowErrorReportSafely(const std::u16string& AReport, const std::u16string& 
 }
 
 TInstallerUI& InstallerUI() {
-  static TInstallerUI ui{SelectLanguageStandIn, ShowErrorReportStandIn, ConfirmFileLockStandIn,
-                         RunWizardStandIn};
+  static TInstallerUI ui{SelectLanguageStandIn, ShowErrorReportStandIn, ConfirmFileLockStandIn, RunWizardStandIn,
+                         [] {}};
   return ui;
 }

@@ -23,6 +23,9 @@ struct TInstallerUI {
   std::function<int(const std::u16string& AText)> ConfirmFileLock;
   // Creates the main wizard window and runs the message loop until it closes.
   std::function<void()> RunWizard;
+  // Closes the language dialog and the wizard without asking, when the start-up fails
+  // while they show (a damaged data file found in the background).
+  std::function<void()> CloseWindows;
 };
 
 // The process-wide hooks, holding the stand-ins until something replaces them.

@@ -15,16 +15,22 @@
 #include "uInstaller.Engine.Extract.h"
 #include "uInstaller.Engine.Host.h"
 #include "uInstaller.Engine.ProductInfo.h"
+#include "uInstaller.Engine.ProductPackage.h"
 #include "uInstaller.Engine.Resources.h"
 #include "uInstaller.Engine.RunLog.h"
 #include "uInstaller.Engine.Script.h"
 #include "uInstaller.Engine.Thread.h"
+#include "uInstaller.Engine.UI.h"
 
 namespace {
 
 TInstaller* GInstaller = nullptr;
 
 constexpr UINT WM_INSTALLER_SYNCHRONIZE = WM_USER + 1;
+// Posted by the thread that unpacks the data file when it has ended.
+constexpr UINT WM_INSTALLER_PACKAGE_ENDED = WM_USER + 2;
+// How often a wait for the data file reports its progress.
+constexpr DWORD kPackageWaitSlice = 100;
 
 // An event for the listeners, handed to the main thread.
 struct TNotification {
@@ -74,6 +80,9 @@ TInstaller::TInstaller() {
     FResources = std::make_unique<TInstallerResources>();
     FExtractHelper = std::make_unique<TInstallerExtractHelper>();
     CreateHandle();
+    // A damaged data file unpacked in the background is reported as soon as it is known.
+    if (!FResources->ProductPackageChecked())
+      FResources->ProductPackage().NotifyWhenEnded(FHandle.get(), WM_INSTALLER_PACKAGE_ENDED);
     DetectMode();
   } catch (...) {
     Destroy();
@@ -146,6 +155,9 @@ LRESULT TInstaller::WindowProc(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
       DispatchNotification(notification->Event, notification->Data);
       return 0;
     }
+    case WM_INSTALLER_PACKAGE_ENDED:
+      ProductPackageEnded();
+      return 0;
     case WM_INSTALLER_SYNCHRONIZE: {
       if (!IsOwnMessage(ALParam)) return 0;
       auto* request = reinterpret_cast<TSyncRequest*>(ALParam);
@@ -228,7 +240,7 @@ void TInstaller::LogError(const std::u16string& AText) {
 
 void TInstaller::DetectMode() {
   const std::u16string commandLine = HostCommandLine();
-  if (FResources->PackageProduct().Exists(u"Uninstall.ini")) {
+  if (FResources->ProductHasFile(u"Uninstall.ini")) {
     FMode = imUninstall;
     FModeAttributes = 0;
     return;
@@ -326,8 +338,11 @@ void TInstaller::Run(bool AWait) {
   if (FMode == imInstall) {
     FDestPathRefusal = CheckDestPath();
     if (!FDestPathRefusal.empty()) throw Exception(DestinationRefusalMessage(FDestPath, FDestPathRefusal));
+    if (!WaitForProductPackage()) return;
     // Every file to install is in a package: found now, before anything is touched.
     FResources->CheckComponents();
+  } else if (!WaitForProductPackage()) {
+    return;
   }
   ValidateModeAttributes();
   RunLog(u"Run begins: " + DescribeRun(FMode, FModeAttributes) + u", destination \"" + FDestPath + u"\"");
@@ -339,6 +354,7 @@ void TInstaller::Run(bool AWait) {
 
 void TInstaller::Cancel(bool AWait) {
   if (FThread) RunLog(u"Cancel requested");
+  FWaitCancelled = true;
   if (!AWait) {
     if (FThread) FThread->Terminate();
     return;
@@ -359,7 +375,7 @@ void TInstaller::CreatePages(TInstallerPageList& AList) {
 }
 
 void TInstaller::ExecuteFinalActions() {
-  if (FErrorLog->Count() != 0 || FMode != imInstall) return;
+  if (FErrorLog->Count() != 0 || FMode != imInstall || FStartupFailed) return;
   const TInstallModeAttributes all = imaAuto | imaUpdate | imaRunActions;
   const bool byDefault = (FModeAttributes & all) == all;
   TInstallerScriptGroup& actions = FResources->Script().Actions();
@@ -372,4 +388,50 @@ void TInstaller::ExecuteFinalActions() {
     else
       ::ShellExecuteW(nullptr, L"open", WStr(command), nullptr, nullptr, SW_SHOWNORMAL);
   }
+}
+
+bool TInstaller::WaitForProductPackage() {
+  TInstallerProductPackage& package = FResources->ProductPackage();
+  if (!package.Ended()) {
+    RunLog(u"Waiting for the data file to be unpacked");
+    FWaitCancelled = false;
+    // The progress page shows the unpacking as the extraction's first part.
+    Notify(INSTALLER_EVENT_STATUS, FResources->LoadString(u"Common", u"A4"));
+    int32_t shown = -1;
+    while (!package.WaitFor(kPackageWaitSlice)) {
+      if (FWaitCancelled || FStartupFailed) return false;
+      // The windows stay drawn; input waits for the progress page, which takes it whenever
+      // the progress moves on.
+      MSG paint;
+      while (::PeekMessageW(&paint, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) ::DispatchMessageW(&paint);
+      const int64_t total = package.Total();
+      const auto percent = static_cast<int32_t>(total > 0 ? package.Done() * 100 / total : 0);
+      if (percent != shown) {
+        shown = percent;
+        Notify(INSTALLER_EVENT_PROGRESS, static_cast<intptr_t>(static_cast<uint32_t>(percent) & 0xFFFF));
+        Notify(INSTALLER_EVENT_REPAINT, 0);
+      }
+    }
+  }
+  ProductPackageEnded();
+  return !FStartupFailed;
+}
+
+void TInstaller::ProductPackageEnded() {
+  if (FStartupFailed || FResources->ProductPackageChecked()) return;
+  try {
+    FResources->CheckProductPackage();
+  } catch (const Exception& E) {
+    FailStartup(E.Message());
+  } catch (const std::bad_alloc&) {
+    FailStartup(u"The setup program failed unexpectedly: out of memory.");
+  }
+}
+
+void TInstaller::FailStartup(const std::u16string& AReport) {
+  if (FStartupFailed) return;
+  FStartupFailed = true;
+  RunLog(u"Error: " + AReport);
+  ShowErrorReportSafely(AReport, u"Setup");
+  InstallerUI().CloseWindows();
 }

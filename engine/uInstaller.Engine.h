@@ -101,8 +101,18 @@ public:
 
   void LogError(const std::u16string& AText);
 
-  // The one run of the process; with AWait, returns when it has ended.
+  // The one run of the process; with AWait, returns when it has ended. A data file still
+  // being unpacked is waited for first, on this thread, with its progress reported to the
+  // listeners (the progress page); a failure of the data file ends the start-up
+  // (FailStartup) and a cancel ends the wait, both without a run.
   void Run(bool AWait);
+  // Ends the start-up with AReport, before anything has been touched: shows it once (the
+  // error dialog, over whatever window shows), closes the windows (InstallerUI's
+  // CloseWindows) and marks the start-up failed. Main thread; only the first report counts.
+  void FailStartup(const std::u16string& AReport);
+  // Whether the start-up failed (FailStartup): the program ends with the start-up failure's
+  // exit code, its report already given.
+  bool StartupFailed() const noexcept { return FStartupFailed; }
   // Stops a running worker: its current action stops at its next check (within a second),
   // no further action starts, and event 1 with 1 ends the run. With AWait, returns when the
   // worker has ended and releases it; without, returns at once, so that the caller's
@@ -122,6 +132,11 @@ public:
 
 private:
   void DetectMode();
+  // Waits for the data file and checks it; false when the start-up failed or a cancel ended
+  // the wait.
+  bool WaitForProductPackage();
+  // The data file has been unpacked in the background (a message posted by its thread).
+  void ProductPackageEnded();
   std::u16string CheckDestPath();
   size_t LongestNameBelowDest();
   const TProtectedFolders& ProtectedFolders();
@@ -154,6 +169,9 @@ private:
   std::unique_ptr<TInstallerResources> FResources;
   TInstallerState FState = isPreparing;
   std::unique_ptr<TZELThread> FThread;
+  bool FStartupFailed = false;
+  // A cancel came while the run waited for the data file.
+  bool FWaitCancelled = false;
 };
 
 // The installer singleton, or nullptr when none exists.

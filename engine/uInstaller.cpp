@@ -40,6 +40,14 @@ constexpr DWORD WaitingProgramDeleteTimeout = 5000;
 // released first, so that nothing of the installation folder stays open.
 struct TRestartFromTemp {};
 
+// Thrown when the start-up failed after its report was given (a damaged data file found
+// while the first windows showed): the program ends with the start-up failure's code.
+struct TStartupFailureReported {};
+
+void CheckStartup(const TInstaller& AInstaller) {
+  if (AInstaller.StartupFailed()) throw TStartupFailureReported{};
+}
+
 // The thread message that carries the removal's exit code from the copy to the waiting
 // uninstaller (a message registered by name is the same number in both processes).
 UINT HandoverMessage() {
@@ -137,13 +145,16 @@ void RunInstaller(std::unique_ptr<TInstaller>& AInstaller, TRunOutcome& AOutcome
     resources.LoadLanguage(InstallerUI().SelectLanguage(resources.Languages(), true));
   else
     resources.InitializeLanguages();
+  CheckStartup(installer);
   installer.ListenerAdd(&AOutcome);
   if ((installer.ModeAttributes() & imaSilent) || silentUninstall) {
     installer.Run(true);
+    CheckStartup(installer);
     if (installer.ErrorLog().Count() > 0) ShowErrorReportSafely(installer.ErrorLog().Text(), u"Setup");
     installer.ExecuteFinalActions();
   } else {
     InstallerUI().RunWizard();
+    CheckStartup(installer);
   }
 }
 
@@ -295,6 +306,8 @@ int InstallerMain() {
       exitCode = iecCancelled;
     else if (installer->ErrorLog().Count() > 0)
       exitCode = iecErrors;
+  } catch (const TStartupFailureReported&) {
+    exitCode = iecStartupFailure;
   } catch (const TRestartFromTemp&) {
     ReleaseInstaller(installer, outcome);
     try {

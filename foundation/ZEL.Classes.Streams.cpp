@@ -241,3 +241,61 @@ int64_t TResourceStream::Seek(int64_t AOffset, TSeekOrigin AOrigin) {
 }
 
 void TResourceStream::SetSize(int64_t) { throw EStreamError(u"Cannot resize a read-only resource stream"); }
+
+// --- TZELTemporaryFileStream
+
+TZELTemporaryFileStream::TZELTemporaryFileStream(const std::u16string& AFolder) : FFolder(AFolder) {
+  std::u16string error;
+  FHandle = ZELPlatform::CreateTemporaryFile(AFolder, error);
+  if (FHandle == ZELPlatform::InvalidFileHandle)
+    throw EFCreateError(u"Cannot create a temporary file in \"" + AFolder + u"\". " + error);
+}
+
+TZELTemporaryFileStream::~TZELTemporaryFileStream() { ZELPlatform::CloseFile(FHandle); }
+
+int64_t TZELTemporaryFileStream::Read(void* ABuffer, int64_t ACount) {
+  auto* p = static_cast<uint8_t*>(ABuffer);
+  int64_t done = 0;
+  while (done < ACount) {
+    const auto chunk = static_cast<uint32_t>(std::min<int64_t>(ACount - done, 1 << 30));
+    const uint32_t n = ZELPlatform::ReadFile(FHandle, p + done, chunk);
+    done += n;
+    if (n < chunk) break;
+  }
+  return done;
+}
+
+int64_t TZELTemporaryFileStream::Write(const void* ABuffer, int64_t ACount) {
+  const auto* p = static_cast<const uint8_t*>(ABuffer);
+  int64_t done = 0;
+  while (done < ACount) {
+    const auto chunk = static_cast<uint32_t>(std::min<int64_t>(ACount - done, 1 << 30));
+    const uint32_t n = ZELPlatform::WriteFile(FHandle, p + done, chunk);
+    done += n;
+    if (n < chunk) break;
+  }
+  return done;
+}
+
+int64_t TZELTemporaryFileStream::Seek(int64_t AOffset, TSeekOrigin AOrigin) {
+  return ZELPlatform::SeekFile(FHandle, AOffset, AOrigin);
+}
+
+void TZELTemporaryFileStream::SetSize(int64_t ASize) {
+  const int64_t pos = Position();
+  if (Seek(ASize, TSeekOrigin::Beginning) != ASize || !ZELPlatform::TruncateFile(FHandle))
+    throw EStreamError(u"Cannot change the size of a temporary file in \"" + FFolder + u"\"");
+  if (pos < ASize) SetPosition(pos);
+}
+
+int64_t TZELTemporaryFileStream::ReadAt(int64_t AOffset, void* ABuffer, int64_t ACount) const {
+  auto* p = static_cast<uint8_t*>(ABuffer);
+  int64_t done = 0;
+  while (done < ACount) {
+    const auto chunk = static_cast<uint32_t>(std::min<int64_t>(ACount - done, 1 << 30));
+    const uint32_t n = ZELPlatform::ReadFileAt(FHandle, AOffset + done, p + done, chunk);
+    done += n;
+    if (n < chunk) break;
+  }
+  return done;
+}

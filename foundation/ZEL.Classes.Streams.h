@@ -124,4 +124,27 @@ private:
   const uint8_t* FData = nullptr;  // the module's, not owned
   int64_t FSize = 0;
   int64_t FPosition = 0;
+
+// A file of the process's own in a folder, which the system deletes once it is closed, also
+// when the process ends abruptly (ZELPlatform::CreateTemporaryFile): room on disk for data
+// too large to hold in memory. A failure to create it raises EFCreateError naming the folder.
+class TZELTemporaryFileStream : public TStream {
+public:
+  explicit TZELTemporaryFileStream(const std::u16string& AFolder);
+  ~TZELTemporaryFileStream() override;
+  TZELTemporaryFileStream(const TZELTemporaryFileStream&) = delete;
+  TZELTemporaryFileStream& operator=(const TZELTemporaryFileStream&) = delete;
+
+  int64_t Read(void* ABuffer, int64_t ACount) override;
+  int64_t Write(const void* ABuffer, int64_t ACount) override;
+  int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override;
+  void SetSize(int64_t ASize) override;
+  // Reads up to ACount bytes at AOffset whatever the position; several threads may read at
+  // once this way while nothing writes. Returns the count read.
+  int64_t ReadAt(int64_t AOffset, void* ABuffer, int64_t ACount) const;
+  const std::u16string& Folder() const noexcept { return FFolder; }
+
+private:
+  std::u16string FFolder;
+  ZELPlatform::TFileHandle FHandle;
 };

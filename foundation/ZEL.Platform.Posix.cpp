@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string_view>
@@ -78,6 +80,49 @@ bool TruncateFile(TFileHandle AHandle) noexcept {
 
 bool EraseFile(const std::u16string& APath) noexcept {
   return ::unlink(U16ToUtf8(APath).c_str()) == 0;
+}
+
+TFileHandle CreateTemporaryFile(const std::u16string& AFolder, std::u16string& AError) {
+  std::string folder = U16ToUtf8(AFolder);
+  if (folder.empty()) folder = ".";
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    // No unnamed files on this file system: a named one, its name removed at once.
+    std::string name = folder + (folder.back() == '/' ? "" : "/") + "orvu-XXXXXX";
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) ::unlink(name.c_str());
+  }
+  if (fd < 0) {
+    AError = Utf8ToU16(std::strerror(errno));
+    return InvalidFileHandle;
+  }
+  return fd;
+}
+
+uint32_t ReadFileAt(TFileHandle AHandle, int64_t AOffset, void* ABuffer, uint32_t ACount) noexcept {
+  auto* p = static_cast<char*>(ABuffer);
+  uint32_t done = 0;
+  while (done < ACount) {
+    const ssize_t n = ::pread(static_cast<int>(AHandle), p + done, ACount - done, AOffset + done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<uint32_t>(n);
+  }
+  return done;
+}
+
+int64_t FreeDiskSpace(const std::u16string& AFolder) noexcept {
+  struct statvfs st {};
+  if (::statvfs(U16ToUtf8(AFolder).c_str(), &st) != 0) return -1;
+  const unsigned __int128 bytes = static_cast<unsigned __int128>(st.f_bavail) * st.f_frsize;
+  return bytes > static_cast<unsigned __int128>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(bytes);
+}
+
+std::u16string TempFolder() {
+  const char* env = std::getenv("TMPDIR");
+  std::string folder = env && *env ? env : "/tmp";
+  if (folder.back() != '/') folder += '/';
+  return Utf8ToU16(folder);
 }
 
 uint32_t FileCreationDosTime(const std::u16string& APath) noexcept {

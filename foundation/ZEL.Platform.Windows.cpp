@@ -86,6 +86,50 @@ bool EraseFile(const std::u16string& APath) noexcept {
   return ::DeleteFileW(WStr(LongPathName(APath))) != FALSE;
 }
 
+TFileHandle CreateTemporaryFile(const std::u16string& AFolder, std::u16string& AError) {
+  std::u16string folder = AFolder;
+  if (!folder.empty() && folder.back() != u'\\' && folder.back() != u'/') folder += u'\\';
+  // A name of its own: the process, the time and a counter; taken only if no file has it.
+  static LONG counter = 0;
+  DWORD code = ERROR_FILE_EXISTS;
+  for (int attempt = 0; attempt < 100 && code == ERROR_FILE_EXISTS; ++attempt) {
+    wchar_t name[64];
+    ::wsprintfW(name, L"orvu-%lx-%lx-%lx.tmp", ::GetCurrentProcessId(), ::GetTickCount(),
+                static_cast<unsigned long>(::InterlockedIncrement(&counter)));
+    const HANDLE h = ::CreateFileW(WStr(LongPathName(folder + U16(name))), GENERIC_READ | GENERIC_WRITE, 0,
+                                   nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                                   nullptr);
+    if (h != INVALID_HANDLE_VALUE) return reinterpret_cast<TFileHandle>(h);
+    code = ::GetLastError();
+  }
+  AError = SysErrorMessage(code);
+  return InvalidFileHandle;
+}
+
+uint32_t ReadFileAt(TFileHandle AHandle, int64_t AOffset, void* ABuffer, uint32_t ACount) noexcept {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(static_cast<uint64_t>(AOffset));
+  at.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(AOffset) >> 32);
+  DWORD done = 0;
+  if (!::ReadFile(reinterpret_cast<HANDLE>(AHandle), ABuffer, ACount, &done, &at)) return 0;
+  return done;
+}
+
+int64_t FreeDiskSpace(const std::u16string& AFolder) noexcept {
+  ULARGE_INTEGER available;
+  if (!::GetDiskFreeSpaceExW(WStr(AFolder), &available, nullptr, nullptr)) return -1;
+  return available.QuadPart > static_cast<ULONGLONG>(INT64_MAX) ? INT64_MAX
+                                                                 : static_cast<int64_t>(available.QuadPart);
+}
+
+std::u16string TempFolder() {
+  wchar_t buffer[MAX_PATH + 2] = {};
+  const DWORD len = ::GetTempPathW(MAX_PATH + 1, buffer);
+  std::u16string folder = len > 0 && len <= MAX_PATH + 1 ? U16(buffer) : std::u16string(u".\\");
+  if (folder.back() != u'\\') folder += u'\\';
+  return folder;
+}
+
 uint32_t FileCreationDosTime(const std::u16string& APath) noexcept {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!::GetFileAttributesExW(WStr(LongPathName(APath)), GetFileExInfoStandard, &data)) return 0;

@@ -33,6 +33,22 @@ int64_t SeekFile(TFileHandle AHandle, int64_t AOffset, TSeekOrigin AOrigin) noex
 bool TruncateFile(TFileHandle AHandle) noexcept;  // the end becomes the current position
 bool EraseFile(const std::u16string& APath) noexcept;
 
+// A new, empty file in AFolder for this process alone, read and write, which the system
+// deletes once it is closed, also when the process ends abruptly: Windows creates it with
+// FILE_FLAG_DELETE_ON_CLOSE and FILE_ATTRIBUTE_TEMPORARY under a name of its own; the
+// native build makes it without a name (O_TMPFILE) or removes the name at once. On failure
+// returns InvalidFileHandle and sets AError to the system's text.
+TFileHandle CreateTemporaryFile(const std::u16string& AFolder, std::u16string& AError);
+// Reads up to ACount bytes at AOffset, whatever the handle's position: several threads may
+// read one handle at once this way while nothing writes to it (Windows leaves the position
+// after the bytes read). Returns the count read; 0 at the end of the file or on failure.
+uint32_t ReadFileAt(TFileHandle AHandle, int64_t AOffset, void* ABuffer, uint32_t ACount) noexcept;
+// The bytes this user may still write on the volume of AFolder; -1 when unknown.
+int64_t FreeDiskSpace(const std::u16string& AFolder) noexcept;
+// The system's folder for temporary files, with a trailing separator (Windows: GetTempPathW;
+// native: $TMPDIR, else /tmp/).
+std::u16string TempFolder();
+
 // The file's creation time as an MS-DOS date (high 16 bits) and time (low 16 bits) in
 // local time; 0 when it is unknown or outside 1980 to 2107. The native build uses the
 // birth time where the file system records one, else the last change of content.

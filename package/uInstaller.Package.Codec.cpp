@@ -143,6 +143,11 @@ void LZMAEncodeStream(TStream& ASource, TStream& ADest, int ALevel, const TPrepr
   }
 }
 
+uint64_t LZMAMaxUnpackedSize(uint64_t APackedSize) noexcept {
+  const uint64_t coded = APackedSize > 5 ? APackedSize - 5 : 0;
+  return coded > (UINT64_MAX - kExpansionSlack) / kMaxExpansion ? UINT64_MAX : coded * kMaxExpansion + kExpansionSlack;
+}
+
 bool LZMADecodeStream(TStream& ASource, TStream& ADest, uint32_t AUnpackedSize,
                       const TPreprocessor& ASourcePreprocessor) {
   uint8_t props[5];
@@ -159,7 +164,7 @@ bool LZMADecodeStream(TStream& ASource, TStream& ADest, uint32_t AUnpackedSize,
                       (static_cast<uint32_t>(props[3]) << 16) | (static_cast<uint32_t>(props[4]) << 24);
   if (options.dict_size > LZMAPackageDictionarySize) return false;
   const uint64_t packedLeft = static_cast<uint64_t>(std::max<int64_t>(0, ASource.Size() - ASource.Position()));
-  if (AUnpackedSize > packedLeft * kMaxExpansion + kExpansionSlack) return false;
+  if (AUnpackedSize > LZMAMaxUnpackedSize(packedLeft + 5)) return false;
   // A window larger than the whole output is never used.
   options.dict_size = std::clamp(std::min(options.dict_size, AUnpackedSize), kMinDictionary,
                                  LZMAPackageDictionarySize);

@@ -44,6 +44,10 @@ public:
 // needs. Raises ELZMAError when the coder fails and EWriteError on a short write.
 void LZMAEncodeStream(TStream& ASource, TStream& ADest, int ALevel, const TPreprocessor& ADestPreprocessor);
 
+// The most bytes that APackedSize coded bytes (property bytes included) can unpack to: a
+// larger claimed size is false, whatever the coded bytes hold.
+uint64_t LZMAMaxUnpackedSize(uint64_t APackedSize) noexcept;
+
 // Decodes at most AUnpackedSize bytes into the destination. Raises nothing: a damaged
 // stream yields short or wrong output, which the package's size and checksum checks catch,
 // and the result says whether the coded stream also ended as a whole one does (a damaged

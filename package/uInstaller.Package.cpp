@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <exception>
+#include <algorithm>
 #include <map>
 
 #include "ZEL.Utils.Hashing.h"
@@ -108,39 +109,61 @@ std::vector<std::pair<int, int>> TORVUPackageFileTable::SameNamedEntries() const
   return pairs;
 }
 
-TORVUCustomPackage::TORVUCustomPackage()
-    : FTable(std::make_unique<TORVUPackageFileTable>()), FStream(std::make_unique<TMemoryStream>()) {}
+TORVUCustomPackage::TORVUCustomPackage() : FTable(std::make_unique<TORVUPackageFileTable>()) {}
 
 // --- reader
 
-TORVUPackageReader::TORVUPackageReader(const std::u16string& AFileName, int32_t ABuildCode) {
-  TZELFileStream file(AFileName, TZELFileStream::TFileAccess::OpenRead);
-  Load(file, ABuildCode);
+namespace {
+
+std::u16string FolderOf(const std::u16string& AFileName) {
+  const size_t pos = AFileName.find_last_of(u"\\/");
+  return pos == std::u16string::npos ? std::u16string() : AFileName.substr(0, pos + 1);
 }
 
-TORVUPackageReader::TORVUPackageReader(TStream& AStream, int32_t ABuildCode) { Load(AStream, ABuildCode); }
+}  // namespace
 
-void TORVUPackageReader::Load(TStream& AStream, int32_t ABuildCode) {
+TORVUPackageReader::TORVUPackageReader(const std::u16string& AFileName, int32_t ABuildCode,
+                                       const TORVUPackageReadOptions& AOptions) {
+  TZELFileStream file(AFileName, TZELFileStream::TFileAccess::OpenRead);
+  if (!AOptions.Storage.FallbackFolder.empty()) {
+    Load(file, ABuildCode, AOptions, AFileName);
+    return;
+  }
+  TORVUPackageReadOptions options = AOptions;
+  options.Storage.FallbackFolder = FolderOf(AFileName);
+  Load(file, ABuildCode, options, AFileName);
+}
+
+TORVUPackageReader::TORVUPackageReader(TStream& AStream, int32_t ABuildCode, const TORVUPackageReadOptions& AOptions) {
+  Load(AStream, ABuildCode, AOptions, u"the package");
+}
+
+void TORVUPackageReader::Load(TStream& AStream, int32_t ABuildCode, const TORVUPackageReadOptions& AOptions,
+                              const std::u16string& AWhat) {
   uint8_t header[kHeaderSize];
   AStream.ReadBuffer(header, kHeaderSize);
   if (std::memcmp(header, kMagic, sizeof kMagic) != 0) throw EORVUPackageReaderError();
   const uint32_t checksum = LoadUInt32LE(header + 4);
   const uint32_t unpackedSize = LoadUInt32LE(header + 8);
+  // A size that the coded bytes cannot produce is refused before room is made for it.
+  const int64_t packedSize = std::max<int64_t>(0, AStream.Size() - AStream.Position());
+  if (unpackedSize > LZMAMaxUnpackedSize(static_cast<uint64_t>(packedSize))) throw EORVUPackageReaderError();
 
+  FBody = std::make_unique<TORVUPackageBody>(AOptions.Storage, unpackedSize, AWhat);
   const TPackageKey key = MakePackageKey(ABuildCode);
   int32_t counter = 0;
-  const bool ended = LZMADecodeStream(AStream, *FStream, unpackedSize,
-                                      [&key, &counter](uint8_t* ABuffer, size_t ACount) {
-                                        ScramblePackageBytes(key, ABuffer, ACount, counter);
-                                      });
-  FStream->SetPosition(0);
-  if (!ended || FStream->Size() != static_cast<int64_t>(unpackedSize) || CalcStreamCRC32(*FStream) != checksum)
+  TORVUPackageBodyWriter sink(*FBody, unpackedSize, AOptions.Progress);
+  const bool ended = LZMADecodeStream(AStream, sink, unpackedSize, [&key, &counter](uint8_t* ABuffer, size_t ACount) {
+    ScramblePackageBytes(key, ABuffer, ACount, counter);
+  });
+  if (!ended || FBody->Size() != static_cast<int64_t>(unpackedSize) || sink.Checksum() != checksum)
     throw EORVUPackageReaderError();
-  ReadFileTable(*FStream, *FTable);
-  CheckFileTable(*FTable, FStream->Size());
+  const std::unique_ptr<TStream> body = FBody->OpenRange(0, FBody->Size());
+  ReadFileTable(*body, *FTable);
+  CheckFileTable(*FTable, FBody->Size());
 }
 
-void TORVUPackageReader::ReadFileTable(TMemoryStream& ABody, TORVUPackageFileTable& ATable) {
+void TORVUPackageReader::ReadFileTable(TStream& ABody, TORVUPackageFileTable& ATable) {
   const int64_t size = ABody.Size();
   if (size < 4) throw EReadError();
   ABody.SetPosition(size - 4);
@@ -174,20 +197,37 @@ bool TORVUPackageReader::ExtractFile(const std::u16string& AName, std::unique_pt
   if (!Find(AName, item)) return false;
   const int64_t offset = item->FileOffset();
   const int64_t size = item->FileSize();
-  if (offset < 0 || size < 0 || offset > FStream->Size() || size > FStream->Size() - offset)
-    throw EReadError();
+  if (offset < 0 || size < 0 || offset > FBody->Size() || size > FBody->Size() - offset) throw EReadError();
   auto result = std::make_unique<TMemoryStream>();
-  FStream->SetPosition(offset);
-  if (size > 0) result->CopyFrom(*FStream, size);
+  if (size > 0) {
+    result->SetSize(size);
+    FBody->ReadAt(offset, result->Memory(), size);
+  }
   result->SetPosition(0);
   AMemStream = std::move(result);
   return true;
 }
 
+bool TORVUPackageReader::OpenFile(const std::u16string& AName, std::unique_ptr<TStream>& AStream) const {
+  TORVUPackageFileTableItem* item = nullptr;
+  if (!Find(AName, item)) return false;
+  AStream = OpenMember(*item);
+  return true;
+}
+
+std::unique_ptr<TStream> TORVUPackageReader::OpenMember(const TORVUPackageFileTableItem& AItem) const {
+  return FBody->OpenRange(AItem.FileOffset(), AItem.FileSize());
+}
+
 // --- builder
 
-TORVUPackageBuilder::TORVUPackageBuilder(const std::u16string& AFileName, int32_t ABuildCode)
-    : FFileName(AFileName), FKey(MakePackageKey(ABuildCode)) {}
+TORVUPackageBuilder::TORVUPackageBuilder(const std::u16string& AFileName, int32_t ABuildCode,
+                                         const TORVUPackageStorage& AStorage)
+    : FFileName(AFileName), FKey(MakePackageKey(ABuildCode)) {
+  TORVUPackageStorage storage = AStorage;
+  if (storage.FallbackFolder.empty()) storage.FallbackFolder = FolderOf(AFileName);
+  FBody = std::make_unique<TORVUPackageBody>(storage, -1, AFileName);
+}
 
 void TORVUPackageBuilder::AddFile(TStream& AStream, const std::u16string& AName) {
   if (FCommitted) throw EORVUPackageBuilderError(u"The package \"" + FFileName + u"\" is already written");
@@ -200,12 +240,19 @@ void TORVUPackageBuilder::AddFile(TStream& AStream, const std::u16string& AName)
     throw EORVUPackageBuilderError(u"The member name \"" + AName + u"\" is already in the package (as \"" + *same +
                                    u"\"); lookups would find only the first");
   const int64_t size = AStream.Size();
-  const int64_t offset = FStream->Size();
-  FStream->Seek(0, TSeekOrigin::End);
+  const int64_t offset = FBody->Size();
   try {
-    if (size > 0) FStream->CopyFrom(AStream, size);
+    // Block by block: a member never has to fit in memory whole.
+    constexpr int64_t kBlock = 1 << 20;
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[static_cast<size_t>(std::min<int64_t>(kBlock, std::max<int64_t>(size, 1)))]);
+    for (int64_t left = size; left > 0;) {
+      const int64_t n = std::min(left, kBlock);
+      AStream.ReadBuffer(buffer.get(), n);
+      FBody->Append(buffer.get(), static_cast<size_t>(n));
+      left -= n;
+    }
   } catch (...) {
-    FStream->SetSize(offset);  // a failed copy leaves no part of its bytes
+    FBody->Truncate(offset);  // a failed copy leaves no part of its bytes
     throw;
   }
   FNames.insert(AName);
@@ -223,30 +270,32 @@ void TORVUPackageBuilder::AddFile(const std::u16string& AFileName, const std::u1
 void TORVUPackageBuilder::WriteFileTable() {
   TMemoryStream table;
   FTable->SaveToStream(table);
-  FStream->Seek(0, TSeekOrigin::End);
-  table.SaveToStream(*FStream);
-  FStream->WriteInt32(static_cast<int32_t>(table.Size()));
+  FBody->Append(table.Memory(), static_cast<size_t>(table.Size()));
+  const uint32_t size = static_cast<uint32_t>(table.Size());
+  const uint8_t sizeBytes[4] = {static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8),
+                                static_cast<uint8_t>(size >> 16), static_cast<uint8_t>(size >> 24)};
+  FBody->Append(sizeBytes, sizeof sizeBytes);
 }
 
 void TORVUPackageBuilder::Commit() {
   if (FCommitted) throw EORVUPackageBuilderError(u"The package \"" + FFileName + u"\" is already written");
   FCommitted = true;
   WriteFileTable();
-  if (FStream->Size() > static_cast<int64_t>(UINT32_MAX))
-    throw EORVUPackageBuilderError(u"The package \"" + FFileName + u"\" would hold " + IntToStr(FStream->Size()) +
+  if (FBody->Size() > static_cast<int64_t>(UINT32_MAX))
+    throw EORVUPackageBuilderError(u"The package \"" + FFileName + u"\" would hold " + IntToStr(FBody->Size()) +
                                    u" bytes; the format carries less than 4 GiB");
   std::exception_ptr failure;
   {
     TZELFileStream file(FFileName, TZELFileStream::TFileAccess::Create);
     try {
-      FStream->SetPosition(0);
-      const uint32_t checksum = CalcStreamCRC32(*FStream);
+      std::unique_ptr<TStream> body = FBody->OpenRange(0, FBody->Size());
+      const uint32_t checksum = CalcStreamCRC32(*body);
       file.WriteBuffer(kMagic, sizeof kMagic);
       file.WriteUInt32(checksum);
-      file.WriteUInt32(static_cast<uint32_t>(FStream->Size()));
+      file.WriteUInt32(static_cast<uint32_t>(FBody->Size()));
       int32_t counter = 0;
-      FStream->SetPosition(0);
-      LZMAEncodeStream(*FStream, file, kPackageLevel, [this, &counter](uint8_t* ABuffer, size_t ACount) {
+      body->SetPosition(0);
+      LZMAEncodeStream(*body, file, kPackageLevel, [this, &counter](uint8_t* ABuffer, size_t ACount) {
         ScramblePackageBytes(FKey, ABuffer, ACount, counter);
       });
       return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "ZEL.Classes.Streams.h"
+#include "uInstaller.Package.Body.h"
 #include "uInstaller.Package.Codec.h"
 
 // The build code every package of this program is scrambled with: the reader's built-in
@@ -89,38 +91,63 @@ public:
   TORVUCustomPackage& operator=(const TORVUCustomPackage&) = delete;
 
   TORVUPackageFileTable& Table() noexcept { return *FTable; }
-  TMemoryStream& Stream() noexcept { return *FStream; }
+  const TORVUPackageFileTable& Table() const noexcept { return *FTable; }
+  // The unpacked body: in memory when small, else in a temporary file (uInstaller.Package.Body).
+  const TORVUPackageBody& Body() const noexcept { return *FBody; }
 
 protected:
   std::unique_ptr<TORVUPackageFileTable> FTable;
-  std::unique_ptr<TMemoryStream> FStream;  // the unpacked body
+  std::unique_ptr<TORVUPackageBody> FBody;
+};
+
+// How a reader unpacks.
+struct TORVUPackageReadOptions {
+  // Where the body goes: in memory up to a limit, else a temporary file.
+  TORVUPackageStorage Storage = ORVUPackageDefaultStorage();
+  // Told after each block of unpacked bytes how many of how many are done. It may raise to
+  // stop: the exception leaves the constructor, and nothing of the body stays behind.
+  std::function<void(int64_t ADone, int64_t ATotal)> Progress;
 };
 
 class TORVUPackageReader : public TORVUCustomPackage {
 public:
-  // Reads the named file (others may read and write it meanwhile) and closes it again.
-  explicit TORVUPackageReader(const std::u16string& AFileName, int32_t ABuildCode = ORVUPackageBuildCode);
+  // Reads the named file (others may read and write it meanwhile) and closes it again. A
+  // body that goes to a temporary file goes beside the package file when the temporary
+  // folder's drive lacks room.
+  explicit TORVUPackageReader(const std::u16string& AFileName, int32_t ABuildCode = ORVUPackageBuildCode,
+                              const TORVUPackageReadOptions& AOptions = {});
   // Reads the header and packed body from the stream's position to its end.
-  explicit TORVUPackageReader(TStream& AStream, int32_t ABuildCode = ORVUPackageBuildCode);
+  explicit TORVUPackageReader(TStream& AStream, int32_t ABuildCode = ORVUPackageBuildCode,
+                              const TORVUPackageReadOptions& AOptions = {});
 
   bool Exists(const std::u16string& AName) const;
   bool Find(const std::u16string& AName, TORVUPackageFileTableItem*& AItem) const;
-  // A new stream holding a copy of the member, positioned at 0; nullptr when not found.
+  // A new stream holding a copy of the member, positioned at 0; nullptr when not found. For
+  // small members (scripts, language files, pictures): the copy is held in memory whole.
   bool ExtractFile(const std::u16string& AName, std::unique_ptr<TMemoryStream>& AMemStream);
+  // The member as a read-only stream over the body, positioned at 0, reading through a
+  // buffer of a fixed size: for members of any size. False, with AStream left alone, when
+  // not found. The stream must not outlive the reader; several may be read at once, from
+  // several threads.
+  bool OpenFile(const std::u16string& AName, std::unique_ptr<TStream>& AStream) const;
+  std::unique_ptr<TStream> OpenMember(const TORVUPackageFileTableItem& AItem) const;
 
   // Reads the file table at the end of an unpacked body; "Stream read error" when cut short.
-  static void ReadFileTable(TMemoryStream& ABody, TORVUPackageFileTable& ATable);
+  static void ReadFileTable(TStream& ABody, TORVUPackageFileTable& ATable);
   // Raises EORVUPackageReaderError unless every entry lies inside a body of ABodySize bytes
   // and every name is valid (IsValidMemberName) and unique ignoring case.
   static void CheckFileTable(const TORVUPackageFileTable& ATable, int64_t ABodySize);
 
 private:
-  void Load(TStream& AStream, int32_t ABuildCode);
+  void Load(TStream& AStream, int32_t ABuildCode, const TORVUPackageReadOptions& AOptions, const std::u16string& AWhat);
 };
 
 class TORVUPackageBuilder : public TORVUCustomPackage {
 public:
-  TORVUPackageBuilder(const std::u16string& AFileName, int32_t ABuildCode);
+  // The body is held in memory up to the storage's limit, beyond it in a temporary file (by
+  // default beside AFileName when the temporary folder cannot take it).
+  TORVUPackageBuilder(const std::u16string& AFileName, int32_t ABuildCode,
+                      const TORVUPackageStorage& AStorage = ORVUPackageDefaultStorage());
 
   // Appends the stream's bytes from its position; it holds Size() bytes from there. A name
   // that the reader would refuse (invalid, or already added ignoring case) is refused here,
@@ -130,6 +157,8 @@ public:
   // Writes the package file. Raises, and leaves no file behind, when writing or encoding
   // fails. Called once, after the last AddFile.
   void Commit();
+  // The bytes of the members added so far (the table is added by Commit).
+  int64_t BodySize() const noexcept { return FBody->Size(); }
 
 private:
   void WriteFileTable();

@@ -73,47 +73,52 @@ std::u16string BytesForMessage(const std::string& ABytes) {
   return result;
 }
 
-// zlib's CRC-32 over any length (its length parameter is 32-bit).
-uint32_t Crc32Of(const uint8_t* AData, size_t ASize) {
-  uLong crc = crc32(0L, Z_NULL, 0);
-  while (ASize > 0) {
-    const auto n = static_cast<uInt>(std::min<size_t>(ASize, 1u << 30));
-    crc = crc32(crc, AData, n);
-    AData += n;
-    ASize -= n;
+// Raw deflate at level 6, window bits 15, memory level 8 and the default strategy (what
+// zlib writes between its 2-byte header and Adler-32 trailer), fed and drained in blocks.
+class TRawDeflater {
+public:
+  TRawDeflater() {
+    FResult = deflateInit2(&FStream, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    FReady = FResult == Z_OK;
   }
-  return static_cast<uint32_t>(crc);
-}
+  ~TRawDeflater() {
+    if (FReady) deflateEnd(&FStream);
+  }
+  TRawDeflater(const TRawDeflater&) = delete;
+  TRawDeflater& operator=(const TRawDeflater&) = delete;
 
-// The raw deflate stream of the data at level 6, window bits 15, memory level 8 and the
-// default strategy: what zlib writes between its 2-byte header and Adler-32 trailer.
-// Returns zlib's error code, Z_OK on success.
-int RawDeflate(const uint8_t* AData, size_t ASize, std::vector<uint8_t>& AOut) {
-  z_stream z{};
-  int rc = deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-  if (rc != Z_OK) return rc;
-  struct TEnd {
-    z_stream* Z;
-    ~TEnd() { deflateEnd(Z); }
-  } end{&z};
-  // The callers hold sizes below 4 GiB, which fit zlib's 32-bit counts.
-  z.next_in = const_cast<Bytef*>(AData);
-  z.avail_in = static_cast<uInt>(ASize);
-  AOut.resize(std::max<size_t>(64, deflateBound(&z, static_cast<uLong>(ASize))));
-  size_t produced = 0;
-  for (;;) {
-    if (produced == AOut.size()) AOut.resize(AOut.size() + AOut.size() / 2);
-    z.next_out = AOut.data() + produced;
-    z.avail_out = static_cast<uInt>(std::min<size_t>(AOut.size() - produced, UINT_MAX));
-    const uInt room = z.avail_out;
-    rc = deflate(&z, Z_FINISH);
-    produced += room - z.avail_out;
-    if (rc == Z_STREAM_END) break;
-    if (rc != Z_OK && rc != Z_BUF_ERROR) return rc;
+  // zlib's error code of the last step; Z_OK while all is well.
+  int Result() const noexcept { return FResult; }
+  // Compresses AData (the last block with AFinish), handing each block of output to AWrite.
+  // False when zlib fails (Result says how).
+  template <typename TWrite>
+  bool Feed(const uint8_t* AData, uInt ASize, bool AFinish, TWrite&& AWrite) {
+    if (!FReady) return false;
+    FStream.next_in = const_cast<Bytef*>(AData);
+    FStream.avail_in = ASize;
+    for (;;) {
+      FStream.next_out = FOut;
+      FStream.avail_out = sizeof FOut;
+      const int rc = deflate(&FStream, AFinish ? Z_FINISH : Z_NO_FLUSH);
+      const size_t produced = sizeof FOut - FStream.avail_out;
+      if (produced) AWrite(FOut, produced);
+      if (rc == Z_STREAM_END) return true;
+      if (rc != Z_OK && rc != Z_BUF_ERROR) {
+        FResult = rc;
+        return false;
+      }
+      // Without Z_FINISH, zlib is done with the block once it has taken all the input and
+      // left room in the output.
+      if (!AFinish && FStream.avail_in == 0 && FStream.avail_out != 0) return true;
+    }
   }
-  AOut.resize(produced);
-  return Z_OK;
-}
+
+private:
+  z_stream FStream{};
+  int FResult = Z_OK;
+  bool FReady = false;
+  Bytef FOut[64 * 1024];
+};
 
 }  // namespace
 
@@ -183,40 +188,49 @@ void TZipBuilder::AddEntry(const std::string& ANameBytes, const std::u16string& 
   if (size < 0) throw EStreamError(u"Cannot read \"" + AFileName + u"\": its size is unknown");
   if (size == 0) return;  // an empty file adds nothing
   const uint64_t usize = static_cast<uint64_t>(size);
+  const TZipArchiveExtent extent = Extent();
   // Refuse before reading a file that could not be described anyway.
-  CheckZipEntryFits(Extent(), ANameBytes.size(), usize, 0, AEntryName, FArchiveName);
-  if (usize > SIZE_MAX) throw std::bad_alloc();
+  CheckZipEntryFits(extent, ANameBytes.size(), usize, 0, AEntryName, FArchiveName);
 
-  std::unique_ptr<uint8_t[]> data(new uint8_t[static_cast<size_t>(usize)]);
-  source.ReadBuffer(data.get(), size);
   TZipFileHeader entry;
-  entry.Header.Crc32 = Crc32Of(data.get(), static_cast<size_t>(usize));
-  std::vector<uint8_t> packed;
-  if (const int rc = RawDeflate(data.get(), static_cast<size_t>(usize), packed); rc != Z_OK) {
-    if (rc == Z_MEM_ERROR) throw std::bad_alloc();
-    throw EntryError(FArchiveName, AEntryName, u"the compressor failed (zlib error " + IntToStr(rc) + u")");
-  }
-  data.reset();
-  CheckZipEntryFits(Extent(), ANameBytes.size(), usize, packed.size(), AEntryName, FArchiveName);
-
   entry.Header.DateTime = ZELPlatform::FileCreationDosTime(AFileName);
-  entry.Header.CompressedSize = static_cast<uint32_t>(packed.size());
   entry.Header.UncompressedSize = static_cast<uint32_t>(usize);
   entry.Header.FileNameLength = static_cast<uint16_t>(ANameBytes.size());
   entry.FileName = ANameBytes;
-  WriteEntry(entry, packed.data());
-}
-
-void TZipBuilder::WriteEntry(TZipFileHeader& AEntry, const uint8_t* AData) {
   const int64_t offset = FStream->Position();
-  AEntry.Offset = static_cast<uint32_t>(offset);
+  entry.Offset = static_cast<uint32_t>(offset);
   try {
-    TRecordWriter<ZipLocalHeaderSize> local;
-    local.U32(ZipLocalHeaderSignature);
-    local.ItemHeader(AEntry.Header);
-    local.WriteTo(*FStream);
-    FStream->WriteBuffer(AEntry.FileName.data(), static_cast<int64_t>(AEntry.FileName.size()));
-    FStream->WriteBuffer(AData, AEntry.Header.CompressedSize);
+    // The local header goes first with the checksum and the compressed size still unknown;
+    // the file passes through in blocks and the header is completed afterwards, so that no
+    // file is held whole, however large.
+    WriteLocalHeader(entry);
+    uint64_t packed = 0;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    TRawDeflater deflater;
+    const auto write = [&](const uint8_t* AData, size_t ACount) {
+      packed += ACount;
+      CheckZipEntryFits(extent, ANameBytes.size(), usize, packed, AEntryName, FArchiveName);
+      FStream->WriteBuffer(AData, static_cast<int64_t>(ACount));
+    };
+    constexpr int64_t kBlock = 64 * 1024;
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[kBlock]);
+    for (int64_t left = size; left > 0;) {
+      const int64_t n = std::min(left, kBlock);
+      source.ReadBuffer(buffer.get(), n);
+      crc = crc32(crc, buffer.get(), static_cast<uInt>(n));
+      left -= n;
+      if (!deflater.Feed(buffer.get(), static_cast<uInt>(n), left == 0, write)) {
+        if (deflater.Result() == Z_MEM_ERROR) throw std::bad_alloc();
+        throw EntryError(FArchiveName, AEntryName,
+                         u"the compressor failed (zlib error " + IntToStr(deflater.Result()) + u")");
+      }
+    }
+    entry.Header.Crc32 = static_cast<uint32_t>(crc);
+    entry.Header.CompressedSize = static_cast<uint32_t>(packed);
+    const int64_t end = FStream->Position();
+    FStream->SetPosition(offset);
+    WriteLocalHeader(entry);
+    FStream->SetPosition(end);
   } catch (...) {
     // Take the partial entry back so that the entries before it still make an archive.
     try {
@@ -228,8 +242,16 @@ void TZipBuilder::WriteEntry(TZipFileHeader& AEntry, const uint8_t* AData) {
     }
     throw;
   }
-  FCentralDirectorySize += ZipCentralHeaderSize + AEntry.FileName.size();
-  FFileTable.push_back(std::move(AEntry));
+  FCentralDirectorySize += ZipCentralHeaderSize + entry.FileName.size();
+  FFileTable.push_back(std::move(entry));
+}
+
+void TZipBuilder::WriteLocalHeader(const TZipFileHeader& AEntry) {
+  TRecordWriter<ZipLocalHeaderSize> local;
+  local.U32(ZipLocalHeaderSignature);
+  local.ItemHeader(AEntry.Header);
+  local.WriteTo(*FStream);
+  FStream->WriteBuffer(AEntry.FileName.data(), static_cast<int64_t>(AEntry.FileName.size()));
 }
 
 void TZipBuilder::WriteCentralDirectory(TStream& AStream) {

@@ -94,7 +94,8 @@ public:
   // Adds the file AFileName under AName converted to the OEM code page (characters the
   // code page lacks become its replacement character). Names are stored as given: the
   // caller chooses the separators. A file of length 0 adds nothing. The source is opened
-  // for reading while others may read but not write it and is held in memory whole.
+  // for reading while others may read but not write it and passes through in blocks of a
+  // fixed size: the local header is completed once its data is written.
   // Raises the file layer's error for a missing or locked source, EZipBuilderError for an
   // entry the format cannot describe (nothing is written then), and EWriteError when the
   // archive cannot be written (the partial entry is taken back where the stream allows).
@@ -115,7 +116,8 @@ public:
 
 private:
   void AddEntry(const std::string& ANameBytes, const std::u16string& AEntryName, const std::u16string& AFileName);
-  void WriteEntry(TZipFileHeader& AEntry, const uint8_t* AData);
+  // The local header and the name, at the stream's position.
+  void WriteLocalHeader(const TZipFileHeader& AEntry);
   void WriteCentralDirectory(TStream& AStream);
   TZipArchiveExtent Extent();
 

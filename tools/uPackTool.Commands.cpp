@@ -73,7 +73,7 @@ bool IsInside(const fs::path& AInner, const fs::path& AOuter) {
 
 // Writes one member below the target folder, which must stay its ancestor even where a
 // folder on the way is a symbolic link.
-void WriteMember(TMemoryStream& ABody, const TORVUPackageFileTableItem& AItem, const fs::path& ATarget) {
+void WriteMember(const TORVUPackageReader& AReader, const TORVUPackageFileTableItem& AItem, const fs::path& ATarget) {
   fs::path dest = ATarget;
   for (const auto& component : MemberNameComponents(AItem.Name())) dest /= ToPath(component);
   const fs::path parent = dest.parent_path();
@@ -88,10 +88,19 @@ void WriteMember(TMemoryStream& ABody, const TORVUPackageFileTableItem& AItem, c
   if (fs::is_symlink(fs::symlink_status(dest, ec)) && !fs::remove(dest, ec))
     FailPath(dest, u"cannot replace the symbolic link: " + Utf8ToU16(ec.message()));
   TZELFileStream file(PathText(dest), TZELFileStream::TFileAccess::Create);
-  try {
-    file.WriteBuffer(ABody.Memory() + AItem.FileOffset(), AItem.FileSize());
-  } catch (const EWriteError& e) {
-    FailPath(dest, e.Message());
+  // Block by block from the body, which may be a temporary file: no member is held whole.
+  const std::unique_ptr<TStream> member = AReader.OpenMember(AItem);
+  constexpr int64_t kBlock = 1 << 20;
+  std::unique_ptr<uint8_t[]> buffer(new uint8_t[kBlock]);
+  for (int64_t left = AItem.FileSize(); left > 0;) {
+    const int64_t n = std::min(left, kBlock);
+    member->ReadBuffer(buffer.get(), n);
+    try {
+      file.WriteBuffer(buffer.get(), n);
+    } catch (const EWriteError& e) {
+      FailPath(dest, e.Message());
+    }
+    left -= n;
   }
 }
 
@@ -117,7 +126,7 @@ int RunCreate(const TPackToolOptions& AOptions, TPackToolConsole& AConsole) {
     progress.Step(u"adding files", i, count);
     AddSource(builder, sources[static_cast<size_t>(i)]);
   }
-  const int64_t memberBytes = builder.Stream().Size();
+  const int64_t memberBytes = builder.BodySize();
   progress.Stage(u"compressing " + FormatByteSize(memberBytes));
   try {
     builder.Commit();
@@ -190,7 +199,7 @@ int RunExtract(const TPackToolOptions& AOptions, TPackToolConsole& AConsole) {
                          u" would be a file and a folder of the same name");
     }
   }
-  const int64_t bodySize = reader.Stream().Size();
+  const int64_t bodySize = reader.Body().Size();
   for (size_t i = 0; i < selected.size(); ++i) {
     if (skipped[i]) continue;
     const std::u16string reason = CheckMemberName(names[i]);
@@ -217,7 +226,7 @@ int RunExtract(const TPackToolOptions& AOptions, TPackToolConsole& AConsole) {
   for (size_t i = 0; i < selected.size(); ++i) {
     progress.Step(u"extracting", static_cast<int64_t>(i), static_cast<int64_t>(selected.size()));
     if (skipped[i]) continue;
-    WriteMember(reader.Stream(), *selected[i], target);
+    WriteMember(reader, *selected[i], target);
     ++written;
     bytes += selected[i]->FileSize();
   }

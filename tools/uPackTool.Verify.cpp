@@ -23,7 +23,7 @@ uint32_t LoadUInt32LE(const uint8_t* p) {
 }
 
 // The table at the end of a body whose length and checksum are right.
-void CheckTable(TMemoryStream& ABody, TPackageCheck& ACheck) {
+void CheckTable(TStream& ABody, TPackageCheck& ACheck) {
   auto& problems = ACheck.Problems;
   const int64_t size = ABody.Size();
   if (size < 4) {
@@ -107,10 +107,13 @@ TPackageCheck CheckPackage(TStream& AStream, int32_t ABuildCode) {
   const uint32_t checksum = LoadUInt32LE(header + 4);
   const uint32_t unpackedSize = LoadUInt32LE(header + 8);
 
-  TMemoryStream body;
+  // The body in memory when small, else in a temporary file: a package of several GB is
+  // checked in bounded memory. Its size is not taken from the header, which may be damaged.
+  TORVUPackageBody body(ORVUPackageDefaultStorage(), -1, u"the package");
+  TORVUPackageBodyWriter sink(body);
   const TPackageKey key = MakePackageKey(ABuildCode);
   int32_t counter = 0;
-  const bool ended = LZMADecodeStream(AStream, body, unpackedSize, [&key, &counter](uint8_t* ABuffer, size_t ACount) {
+  const bool ended = LZMADecodeStream(AStream, sink, unpackedSize, [&key, &counter](uint8_t* ABuffer, size_t ACount) {
     ScramblePackageBytes(key, ABuffer, ACount, counter);
   });
   check.BodySize = body.Size();
@@ -121,13 +124,13 @@ TPackageCheck CheckPackage(TStream& AStream, int32_t ABuildCode) {
   }
   if (!ended)
     problems.push_back(u"the packed body does not end as a whole one does (damaged near its end)");
-  body.SetPosition(0);
-  check.Checksum = CalcStreamCRC32(body);
+  check.Checksum = sink.Checksum();
   if (check.Checksum != checksum) {
     problems.push_back(u"the unpacked body's checksum is " + Hex32(check.Checksum) + u", the header says " +
                        Hex32(checksum) + u" (damaged, or made with another build code)");
     return check;
   }
-  CheckTable(body, check);
+  const std::unique_ptr<TStream> whole = body.OpenRange(0, body.Size());
+  CheckTable(*whole, check);
   return check;
 }

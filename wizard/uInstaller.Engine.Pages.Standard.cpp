@@ -327,9 +327,28 @@ void TInstallerPageInstall::CreateControls() {
 
 int32_t TInstallerPageInstall::GetProgress() { return static_cast<int32_t>(FTotalProgress->Progress()); }
 
+namespace {
+
+// Posted by the progress page to itself: start the run now that the page shows.
+constexpr UINT kStartRunMessage = WM_APP + 0x51;
+
+}  // namespace
+
 void TInstallerPageInstall::Prepare() {
   TInstallerPage::Prepare();
+  if (!Installer()->Resources().ProductPackageChecked()) {
+    ::PostMessageW(Handle(), kStartRunMessage, 0, 0);
+    return;
+  }
   Installer()->Run(false);  // a run that has begun is never started again
+}
+
+LRESULT TInstallerPageInstall::WindowProc(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
+  if (AMessage == kStartRunMessage) {
+    if (Visible() && Installer()->State() == isPreparing) Installer()->Run(false);
+    return 0;
+  }
+  return TInstallerPage::WindowProc(AMessage, AWParam, ALParam);
 }
 
 void TInstallerPageInstall::Notify(int32_t AEvent, intptr_t AData) {

@@ -122,6 +122,8 @@ public:
   int32_t GetProgress() override;
   bool CanBack() override { return false; }
   bool CanNext() override { return FComplete; }
+  // Starts the run. While the data file is still being unpacked, the run (which waits for it
+  // with its progress on this page) starts once the page shows, through a message to itself.
   void Prepare() override;
   void Notify(int32_t AEvent, intptr_t AData) override;
 
@@ -132,6 +134,7 @@ public:
 
 protected:
   void CreateControls() override;
+  LRESULT WindowProc(UINT AMessage, WPARAM AWParam, LPARAM ALParam) override;
 
 private:
   TZELLabel* FActionLabel = nullptr;

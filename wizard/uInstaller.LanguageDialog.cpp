@@ -1,5 +1,7 @@
 #include "uInstaller.LanguageDialog.h"
 
+#include <windows.h>
+
 #include "ZEL.Classes.Streams.h"
 #include "ZEL.Classes.StringList.h"
 #include "ZEL.FileFormats.INI.h"
@@ -22,9 +24,33 @@ void TInstallerLanguageDialog::EnumLanguages(TZELIniFile& AIniFile, const TEnumP
   }
 }
 
+namespace {
+
+// The dialog Select shows, while it shows.
+TInstallerLanguageDialog*& ShownDialog() {
+  static TInstallerLanguageDialog* dialog = nullptr;
+  return dialog;
+}
+
+}  // namespace
+
+void TInstallerLanguageDialog::CloseShown() {
+  TInstallerLanguageDialog* dialog = ShownDialog();
+  if (!dialog) return;
+  dialog->Close();
+  // Wakes the dialog's modal loop, which ends when it sees the result.
+  if (dialog->HandleAllocated()) ::PostMessageW(dialog->Handle(), WM_NULL, 0, 0);
+}
+
 std::u16string TInstallerLanguageDialog::Select(TZELStringList& ALanguages, bool AAuto) {
   TInstallerLanguageDialog dialog(ALanguages);
-  if (!AAuto) dialog.ShowModal();
+  if (!AAuto) {
+    ShownDialog() = &dialog;
+    struct TForget {
+      ~TForget() { ShownDialog() = nullptr; }
+    } forget;
+    dialog.ShowModal();
+  }
   const int32_t index = dialog.SelectedIndex();
   return index < 0 ? std::u16string(u"english.ini") : ALanguages.Strings(index);
 }

@@ -16,6 +16,8 @@ class TInstallerLanguageDialog : public TZELCustomLanguageDialog {
   // Shows the dialog unless AAuto, and returns the chosen file's name: the selection when
   // the dialog ends, however it ends; "english.ini" when nothing is selected.
   static std::u16string Select(TZELStringList& ALanguages, bool AAuto);
+  // Ends the dialog that Select shows, if one shows, as if it were closed.
+  static void CloseShown();
 
  protected:
   void EnumLanguages(TZELIniFile& AIniFile, const TEnumProc& AProc) override;

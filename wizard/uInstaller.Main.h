@@ -42,6 +42,8 @@ class TInstallerForm : public TZELForm, public IInstallerNotify {
   bool FormCloseQuery();
   // Closes the window when FormCloseQuery allows it.
   void CloseWizard();
+  // Closes the window without asking: the start-up has failed before any run.
+  void Abandon() { CloseNow(); }
   // The window has been closed: the message loop of the wizard ends.
   bool Closed() const noexcept { return FClosed; }
 

@@ -12,6 +12,7 @@ namespace {
   ui.ShowErrorReport = &WizardShowErrorReport;
   ui.ConfirmFileLock = &WizardConfirmFileLock;
   ui.RunWizard = &WizardRun;
+  ui.CloseWindows = &WizardCloseWindows;
   return true;
 }();
 

@@ -9,6 +9,7 @@
 #include "ZEL.Win32.h"
 #include "uInstaller.LanguageDialog.h"
 #include "uInstaller.Main.h"
+#include "uInstaller.Engine.h"
 
 namespace {
 
@@ -59,6 +60,11 @@ void WizardReportFailure(const std::exception& AError) noexcept {
   showing = false;
 }
 
+void WizardCloseWindows() {
+  TInstallerLanguageDialog::CloseShown();
+  if (TInstallerForm* form = RunningForm()) form->Abandon();
+}
+
 void WizardRun() {
   ZELSetExceptionHandler(&WizardReportFailure);
   struct TResetHandler {
@@ -69,9 +75,11 @@ void WizardRun() {
   struct TForget {
     ~TForget() { RunningForm() = nullptr; }
   } forget;
-  if (!form->Closed()) form->ShowAndActivate();
+  // A start-up that failed before the window existed leaves nothing to show.
+  const auto failed = [] { return Installer() && Installer()->StartupFailed(); };
+  if (!form->Closed() && !failed()) form->ShowAndActivate();
   MSG msg;
-  while (!form->Closed()) {
+  while (!form->Closed() && !failed()) {
     const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
     if (got <= 0) break;
     ZELDispatchMessage(msg);

@@ -19,6 +19,9 @@ int WizardConfirmFileLock(const std::u16string& AText);
 // once per distinct message (a failure that repeats on every paint must not bring the
 // dialog back for ever, nor may one dialog open over another).
 void WizardReportFailure(const std::exception& AError) noexcept;
+// Closes the language dialog and the main window, whichever shows, without asking: the
+// start-up has failed while they showed.
+void WizardCloseWindows();
 // Creates the main window and runs the message loop until it closes; failures inside its
 // handlers go to WizardReportFailure.
 void WizardRun();

@@ -58,6 +58,13 @@ inline TMemoryStream& Fill(TMemoryStream& AStream, const Bytes& ABytes) {
   return AStream;
 }
 
+// Every byte of an unpacked body, wherever it is kept.
+inline Bytes BodyBytes(const TORVUPackageBody& ABody) {
+  Bytes bytes(static_cast<size_t>(ABody.Size()));
+  ABody.ReadAt(0, bytes.data(), ABody.Size());
+  return bytes;
+}
+
 inline Bytes ToBytes(const std::string& AText) { return Bytes(AText.begin(), AText.end()); }
 
 // A package file starts with "IPK4", the checksum and the size of the unpacked body; the

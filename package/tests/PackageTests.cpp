@@ -13,9 +13,8 @@ TEST(PackageLayout, EmptyPackageHasTheKnownHeaderAndBody) {
             (Bytes{0x49, 0x50, 0x4B, 0x34, 0x05, 0x4C, 0xF5, 0x7C, 0x08, 0x00, 0x00, 0x00}));
   auto reader = ReadPackage(file);
   EXPECT_EQ(reader->Table().Count(), 0);
-  EXPECT_EQ(reader->Stream().Size(), 8);
-  EXPECT_EQ(Bytes(reader->Stream().Memory(), reader->Stream().Memory() + 8),
-            (Bytes{0, 0, 0, 0, 4, 0, 0, 0}));
+  EXPECT_EQ(reader->Body().Size(), 8);
+  EXPECT_EQ(BodyBytes(reader->Body()), (Bytes{0, 0, 0, 0, 4, 0, 0, 0}));
 }
 
 TEST(PackageLayout, OneMemberBodyIsByteExact) {
@@ -23,8 +22,8 @@ TEST(PackageLayout, OneMemberBodyIsByteExact) {
   auto reader = ReadPackage(file);
   const Bytes expected = {0x61, 0x62, 0x63, 1, 0, 0, 0, 1, 0, 0x41, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                           3,    0,    0,    0, 0, 0, 0, 0, 0x18, 0, 0, 0};
-  ASSERT_EQ(reader->Stream().Size(), 31);
-  EXPECT_EQ(Bytes(reader->Stream().Memory(), reader->Stream().Memory() + 31), expected);
+  ASSERT_EQ(reader->Body().Size(), 31);
+  EXPECT_EQ(BodyBytes(reader->Body()), expected);
   // Header: checksum and size of that body.
   EXPECT_EQ(file[8], 31);
   uint32_t stored = file[4] | (file[5] << 8) | (file[6] << 16) | (static_cast<uint32_t>(file[7]) << 24);
@@ -88,8 +87,9 @@ TEST(PackageReader, BodyIsAllocatedOnceAtItsSize) {
     member.insert(member.end(), line.begin(), line.end());
   }
   auto reader = ReadPackage(BuildPackage({{u"help.txt", member}}));
-  EXPECT_GT(reader->Stream().Size(), static_cast<int64_t>(member.size()));
-  EXPECT_EQ(reader->Stream().Capacity(), reader->Stream().Size());
+  ASSERT_TRUE(reader->Body().InMemory());
+  EXPECT_GT(reader->Body().Size(), static_cast<int64_t>(member.size()));
+  EXPECT_EQ(reader->Body().MemoryCapacity(), reader->Body().Size());
 }
 
 TEST(PackageReader, LongestNameRoundTripsAndLongerIsRefused) {
@@ -230,7 +230,7 @@ TEST(PackageReader, EntriesInsideTheBodyWithSafeNamesAreAccepted) {
   };
   std::unique_ptr<TORVUPackageReader> reader;
   ASSERT_NO_THROW(reader = ReadPackage(BuildRawPackage(data, entries)));
-  ASSERT_EQ(reader->Stream().Size(), bodySize);
+  ASSERT_EQ(reader->Body().Size(), bodySize);
   EXPECT_EQ(reader->Table().Count(), static_cast<int>(entries.size()));
   std::unique_ptr<TMemoryStream> member;
   ASSERT_TRUE(reader->ExtractFile(u"DATA\\skins\\dark.png", member));
@@ -335,7 +335,7 @@ TEST(PackageBuilder, SourceShorterThanItsSizeLeavesNoPartialMember) {
   Fill(s, ToBytes("0123456789")).SetPosition(4);  // not at its start: 6 of 10 bytes left
   EXPECT_THROW(builder.AddFile(s, u"bad"), EReadError);
   EXPECT_EQ(builder.Table().Count(), 0);
-  EXPECT_EQ(builder.Stream().Size(), 0);
+  EXPECT_EQ(builder.BodySize(), 0);
   builder.AddFile(Fill(s, ToBytes("ok")), u"good");
   builder.Commit();
   TORVUPackageReader reader(out);
@@ -374,7 +374,7 @@ TEST(PackageBuilder, RefusesNamesThatTheReaderWouldRefuse) {
       EXPECT_NE(e.Message().find(c.Reason), std::u16string::npos) << U16ToUtf8(e.Message());
     }
     EXPECT_EQ(builder.Table().Count(), 1) << U16ToUtf8(c.Name);
-    EXPECT_EQ(builder.Stream().Size(), 1) << U16ToUtf8(c.Name);
+    EXPECT_EQ(builder.BodySize(), 1) << U16ToUtf8(c.Name);
     builder.Commit();
     EXPECT_TRUE(ReadPackage(ReadAll(out))->Exists(u"first.txt"));
   }
