@@ -124,6 +124,7 @@ private:
   const uint8_t* FData = nullptr;  // the module's, not owned
   int64_t FSize = 0;
   int64_t FPosition = 0;
+};
 
 // A file of the process's own in a folder, which the system deletes once it is closed, also
 // when the process ends abruptly (ZELPlatform::CreateTemporaryFile): room on disk for data
