@@ -34,12 +34,8 @@ if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -n $((100 + RANDOM % 5000)) -s "-screen 0 1024x768x24" bash "$0" "$@"
 fi
 
-mb() { awk -v b="$1" 'BEGIN { printf "%.1f MB", b / 1000000 }'; }
-mib() { awk -v k="$1" 'BEGIN { printf "%.1f MiB", k / 1024 }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else print "n/a" }'; }
-is_less() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
-now() { date +%s.%N; }
-since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }
+# shellcheck source=scripts/bench-lib.sh
+source "$root/scripts/bench-lib.sh"
 
 mkdir -p "$bench"
 rm -rf "$bench/product" "$bench/setup-data" "$bench/ours" "$bench/nsis"
@@ -48,53 +44,13 @@ rm -rf "$bench/product" "$bench/setup-data" "$bench/ours" "$bench/nsis"
 # Libraries (code-like words, noise, runs and repeats), text (docs, language and skin files)
 # and already compressed media (noise).
 echo "bench-setup: generating the product tree" >&2
-perl -e '
-  use strict; srand(20261212);
-  my $out = $ARGV[0];
-  my @w = qw(player playlist track album artist volume equalizer skin window button slider visual
-             decoder encoder stream buffer sample channel format tag cover library search queue);
-  sub put { my ($name, $data) = @_;
-    if ($name =~ m{^(.*)/[^/]*$}) { system("mkdir", "-p", "$out/$1") unless -d "$out/$1" }
-    open(my $o, ">", "$out/$name") or die "$name: $!"; binmode $o; print $o $data; close $o; }
-  sub noise { my $n = shift; pack("N*", map { int(rand(4294967296)) } 1..(($n + 3) >> 2)) }
-  sub library { my $size = shift; my $s = "MZ" . ("\0" x 62);
-    while (length($s) < $size) { my $k = int(rand(10));
-      if ($k < 5) { $s .= pack("V*", map { (int(rand(64)) << 24) | int(rand(4096)) } 1..(16 + int(rand(256)))) }
-      elsif ($k < 7) { $s .= noise(64 + int(rand(2048))) }
-      elsif ($k < 8) { $s .= chr(int(rand(4)) * 0x40) x (16 + int(rand(512))) }
-      else { my $l = 32 + int(rand(1024)); $s .= substr($s, int(rand(length($s) - 1)), $l) } }
-    substr($s, 0, $size) }
-  sub text { my $size = shift; my $s = "";
-    while (length($s) < $size) { $s .= join(" ", map { $w[int(rand(@w))] } 1..(4 + int(rand(12)))) . ".\r\n" }
-    substr($s, 0, $size) }
-  my @groups = qw(Input DSP Visual Output General Library Tags Network);
-  for my $i (1..320) { put(sprintf("Plugins/%s/plugin%03d.dll", $groups[$i % 8], $i), library(70000 + int(rand(150000)))) }
-  for my $i (1..12) { put(sprintf("System/core%02d.dll", $i), library(300000 + int(rand(200000)))) }
-  for my $i (1..200) { put(sprintf("Help/en/topic%03d.html", $i), "<html><body><p>" . text(4000 + int(rand(30000))) . "</p></body></html>\r\n") }
-  for my $i (1..60) { put(sprintf("Langs/lang%02d.lng", $i), "[Common]\r\n" . text(10000 + int(rand(30000)))) }
-  for my $i (1..100) { put(sprintf("Skins/skin%02d/part%d.ini", int(($i - 1) / 2) + 1, $i % 2), "[Skin]\r\n" . text(2000 + int(rand(8000)))) }
-  for my $i (1..106) { put(sprintf("Skins/skin%02d/image%03d.png", ($i % 50) + 1, $i), "\x89PNG\r\n\x1a\n" . noise(20000 + int(rand(80000)))) }
-  put("Readme.txt", text(20000)); put("History.txt", text(60000));
-' "$bench/product"
+generate_product "$bench/product"
 product_files=$(find "$bench/product" -type f | wc -l)
 product_bytes=$(du -sb "$bench/product" | cut -f1)
 
 # --- our setup: the setup data (script naming every file) and the product package --------
 mkdir -p "$bench/setup-data" "$bench/ours"
-cp "$root/setup-data/"*.lng "$root/setup-data/"*.rtf "$root/setup-data/"*.png "$bench/setup-data/"
-{
-  echo '<?xml version="1.0" encoding="utf-8"?>'
-  echo '<Install><setup><license><File name="License_EN.rtf" lang-family="EN"/><File name="License_RU.rtf" lang-family="RU"/></license></setup>'
-  echo '<product><Settings><Setting name="ProductName" value="ORVU"/><Setting name="ProductVersion" value="4.12"/>'
-  echo '<Setting name="ProductVersionId" value="4120"/><Setting name="BuildDate" value="2026.12.01"/>'
-  echo '<Setting name="Publisher" value="ORVU Team"/><Setting name="HomePage" value="https://www.orvu.example/"/></Settings>'
-  echo '<Components>'
-  (cd "$bench/product" && find . -type f -printf '%P\n' | LC_ALL=C sort) | while IFS= read -r f; do
-    w=${f//\//\\}
-    echo "<File name=\"\$DEST\\$w\">$w</File>"
-  done
-  echo '</Components><Actions/><Shortcuts/></product></Install>'
-} > "$bench/setup-data/Install.xml"
+write_setup_data "$bench/setup-data" "$bench/product"
 if [ ! -f "$tree/build.ninja" ]; then
   cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
     -DORVU_SETUP_DATA="$bench/setup-data" >/dev/null
@@ -145,50 +101,6 @@ fi
 wineserver -p
 wine cmd /c exit >/dev/null 2>&1 || true
 
-# Peak resident memory (the kernel's high-water mark) of every process of the prefix whose
-# name is one of the arguments, sampled every 20 ms until the file "$bench/stop" appears;
-# printed in KiB.
-sample_memory() {
-  local peak=0 f name want key value unit
-  rm -f "$bench/stop"
-  while [ ! -e "$bench/stop" ]; do
-    for f in /proc/[0-9]*/status; do
-      { read -r key name < "$f"; } 2>/dev/null || continue
-      for want in "$@"; do
-        # Only this prefix's processes: other programs of the same name may be running.
-        [ "$name" = "$want" ] || continue
-        tr '\0' '\n' 2>/dev/null < "${f%/status}/environ" | grep -qx "WINEPREFIX=$WINEPREFIX" || continue
-        while read -r key value unit; do
-          [ "$key" = "VmHWM:" ] && [ "$value" -gt "$peak" ] && peak=$value
-        done 2>/dev/null < "$f"
-      done
-    done
-    sleep 0.02
-  done
-  echo "$peak"
-}
-
-# Runs "$@" while sampling the memory of the named processes; sets SECONDS_TAKEN and PEAK_KIB.
-# The command ends when its work is done (for uninstallers: when the folder is gone).
-timed() {
-  local names=$1; shift
-  # shellcheck disable=SC2086
-  sample_memory $names > "$bench/peak.txt" &
-  local sampler=$! start
-  start=$(now)
-  "$@"
-  SECONDS_TAKEN=$(since "$start")
-  touch "$bench/stop"
-  wait $sampler
-  PEAK_KIB=$(cat "$bench/peak.txt")
-}
-
-wait_gone() {
-  for _ in $(seq 1 30000); do [ -e "$1" ] || return 0; sleep 0.02; done
-  echo "bench-setup: $1 still there" >&2
-  return 1
-}
-
 ours_dest="$WINEPREFIX/drive_c/Bench/ORVU"
 nsis_dest="$WINEPREFIX/drive_c/Bench/NSIS"
 install_ours() { wine "$bench/ours/setup.exe" '/AUTO=C:\Bench\ORVU' /SILENT; }
@@ -202,8 +114,6 @@ uninstall_nsis() {
   wait_gone "$nsis_dest"
 }
 
-best() { if [ -z "$1" ] || is_less "$2" "$1"; then echo "$2"; else echo "$1"; fi; }
-max() { if [ -z "$1" ] || [ "$2" -gt "$1" ]; then echo "$2"; else echo "$1"; fi; }
 build_o="" build_n="" inst_o="" inst_n="" unin_o="" unin_n=""
 mem_inst_o="" mem_inst_n="" mem_unin_o="" mem_unin_n=""
 for run in $(seq "$runs"); do
