@@ -10,6 +10,9 @@
 namespace {
 
 constexpr size_t kBlockSize = 65536;
+// The decoder's output goes to the body in blocks of this size: a body in a temporary file
+// costs one write a MiB, not sixteen.
+constexpr size_t kOutBlockSize = size_t{1} << 20;
 constexpr uint32_t kMinDictionary = 4096;
 // Input kept ahead of the decoder's last call: far more than the last symbol, an end
 // marker and the range coder's final bytes take together.
@@ -185,7 +188,7 @@ bool LZMADecodeStream(TStream& ASource, TStream& ADest, uint32_t AUnpackedSize,
 
   // The input buffer keeps the unread rest of a block in front of the next one.
   std::unique_ptr<uint8_t[]> inBuffer(new uint8_t[kLookahead + kBlockSize]);
-  std::unique_ptr<uint8_t[]> outBuffer(new uint8_t[kBlockSize]);
+  std::unique_ptr<uint8_t[]> outBuffer(new uint8_t[kOutBlockSize]);
   uint32_t owed = AUnpackedSize;
   bool exhausted = false;
   lzma_ret r = LZMA_OK;
@@ -204,7 +207,7 @@ bool LZMADecodeStream(TStream& ASource, TStream& ADest, uint32_t AUnpackedSize,
       exhausted = n == 0;
     }
     const size_t inBefore = strm.avail_in;
-    const size_t room = owed > 1 && owed <= kBlockSize ? owed - 1 : std::min<size_t>(kBlockSize, owed);
+    const size_t room = owed > 1 && owed <= kOutBlockSize ? owed - 1 : std::min<size_t>(kOutBlockSize, owed);
     strm.next_out = outBuffer.get();
     strm.avail_out = room;
     r = lzma_code(&strm, exhausted ? LZMA_FINISH : LZMA_RUN);
