@@ -82,6 +82,7 @@ first_window() {
 stamp_of() { sed 's/^\xef\xbb\xbf//' | awk '{ print $1 " " $2 }' | head -n1 | xargs -I{} date -d {} +%s.%N; }
 # log_time LOG PATTERN: the time of the first line of LOG that contains PATTERN.
 log_time() { tr -d '\r' < "$1" | grep -F -- "$2" | stamp_of; }
+median() { sort -n "$1" | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 span() { if [ -n "$1" ] && [ -n "$2" ]; then awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; else echo "-"; fi; }
 
 ours_dest="$WINEPREFIX/drive_c/Bench/ORVU"
@@ -174,13 +175,19 @@ EOF
   [ -f "$work/nsis/nsis-setup.exe" ] || { nsis_ok=0; say "NSIS: makensis failed for this size: $(tail -n2 "$work/nsis/makensis.txt" | tr '\n' ' ')"; }
   say "packing: orvu-pack create ${pack_o} s ($(stat -c %s "$work/ours/setup.dat") bytes), makensis ${pack_n} s ($([ $nsis_ok = 1 ] && stat -c %s "$work/nsis/nsis-setup.exe" || echo -) bytes), xz of the tar ${pack_x} s"
 
-  first_o="" first_n="" inst_o="" inst_n="" floor="" unin_o="" unin_n=""
+  # The first window: a short time that the machine's load moves a lot, so many runs, the
+  # two sides in turn; the best and the median of each.
+  : > "$work/first-ours.txt"; : > "$work/first-nsis.txt"
+  for _ in $(seq "${FIRST_RUNS:-10}"); do
+    first_window '^setup\.exe$' "$work/ours/setup.exe"; echo "$FIRST" >> "$work/first-ours.txt"
+    if [ $nsis_ok = 1 ]; then first_window '^nsis-setup\.exe$' "$work/nsis/nsis-setup.exe"; echo "$FIRST" >> "$work/first-nsis.txt"; fi
+  done
+  first_o=$(sort -n "$work/first-ours.txt" | head -n1); first_n=$(sort -n "$work/first-nsis.txt" | head -n1)
+  median_o=$(median "$work/first-ours.txt"); median_n=$(median "$work/first-nsis.txt")
+  inst_o="" inst_n="" floor="" unin_o="" unin_n=""
   mem_o="" mem_n="" mem_uo="" mem_un=""
   for run in $(seq "$runs"); do
     echo "bench-large: $size, run $run of $runs" >&2
-    first_window '^setup\.exe$' "$work/ours/setup.exe"; first_o=$(best "$first_o" "$FIRST")
-    if [ $nsis_ok = 1 ]; then first_window '^nsis-setup\.exe$' "$work/nsis/nsis-setup.exe"; first_n=$(best "$first_n" "$FIRST"); fi
-
     rm -rf "$WINEPREFIX/drive_c/Bench" "$run_log"
     run_start=$(now)
     timed "setup.exe" wine "$work/ours/setup.exe" '/AUTO=C:\Bench\ORVU' /SILENT /NOPROMPT '/LOG=C:\BenchLog\run.log'
@@ -215,7 +222,8 @@ EOF
   pauses=2.05
   work_o=$(awk -v t="$inst_o" -v p="$pauses" 'BEGIN { printf "%.2f", t - p }')
   printf '%-34s %12s %12s %10s\n' "" "ORVU setup" "NSIS" "ours/NSIS" | tee -a "$results"
-  printf '%-34s %12s %12s %10s\n' "first window (s)" "$first_o" "${first_n:--}" "$(ratio "$first_o" "${first_n:-0}")" | tee -a "$results"
+  printf '%-34s %12s %12s %10s\n' "first window, best (s)" "$first_o" "${first_n:--}" "$(ratio "$first_o" "${first_n:-0}")" | tee -a "$results"
+  printf '%-34s %12s %12s %10s\n' "first window, median (s)" "$median_o" "${median_n:--}" "$(ratio "$median_o" "${median_n:-0}")" | tee -a "$results"
   printf '%-34s %12s %12s %10s\n' "install, unattended (s)" "$inst_o" "${inst_n:--}" "$(ratio "$inst_o" "${inst_n:-0}")" | tee -a "$results"
   printf '%-34s %12s %12s %10s\n' "  install work without pauses (s)" "$work_o" "${inst_n:--}" "$(ratio "$work_o" "${inst_n:-0}")" | tee -a "$results"
   printf '%-34s %12s %12s %10s\n' "  floor: liblzma + files (s)" "$floor" "" "$(ratio "$work_o" "$floor")" | tee -a "$results"
