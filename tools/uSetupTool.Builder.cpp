@@ -47,7 +47,12 @@ std::u16string Plural(int64_t ACount, const char16_t* AWord) {
   return IntToStr(ACount) + u" " + AWord + (ACount == 1 ? u"" : u"s");
 }
 
-std::u16string Quoted(const std::u16string& AName) { return u"\"" + DisplayName(AName) + u"\""; }
+std::u16string Quoted(const std::u16string& AName) {
+  std::u16string text(1, u'"');
+  text += DisplayName(AName);
+  text += u'"';
+  return text;
+}
 
 std::vector<uint8_t> ReadFileBytes(const std::u16string& AFileName) {
   TMemoryStream stream;
