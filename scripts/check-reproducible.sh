@@ -39,7 +39,7 @@ build() {
     export TZ=$zone
     cmake -S "$folder/src" -B "$folder/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$folder/src/cmake/mingw-i686.cmake" -DORVU_DEPS_PREFIX="$deps" >"$folder/configure.log" 2>&1 &&
-      cmake --build "$folder/build" --target sample_setup >"$folder/build.log" 2>&1
+      cmake --build "$folder/build" --target setup >"$folder/build.log" 2>&1
   ) || { echo "check-reproducible: the build in $folder failed; see $folder/build.log" >&2; exit 2; }
 }
 
