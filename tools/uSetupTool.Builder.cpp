@@ -105,8 +105,8 @@ void CheckOutput(const TSetupBuildOptions& AOptions, const TSetupPlan& APlan) {
     Fail(output, u"the output would replace the setup program it is built from");
 }
 
-// Version information and icon from the setup data.
-void ReadProgramData(const TSetupBuildOptions& AOptions, TSetupPlan& APlan) {
+// The install script (version information, the Components checked) and the icon.
+void ReadSetupData(const TSetupBuildOptions& AOptions, TSetupPlan& APlan) {
   const fs::path folder = ToPath(AOptions.SetupData);
   const auto script = std::find_if(APlan.SetupData.begin(), APlan.SetupData.end(),
                                    [](const TPackSource& A) { return AsciiLower(A.Name) == AsciiLower(kScriptName); });
@@ -149,7 +149,7 @@ TSetupPlan Plan(const TSetupBuildOptions& AOptions) {
   CheckSources(plan.SetupData);
   plan.Product = CollectFolder(ToPath(AOptions.Product), ToPath(plan.DataFile));
   CheckSources(plan.Product);
-  ReadProgramData(AOptions, plan);
+  ReadSetupData(AOptions, plan);
   return plan;
 }
 

@@ -90,6 +90,7 @@ void TPEImage::ReadSections() {
     if (section.RawSize == 0) section.RawOffset = 0;
     const uint64_t rawEnd = uint64_t{section.RawOffset} + section.RawSize;
     Require(rawEnd <= FBytes.size(), "section " + section.Name + ": " + CutShort(rawEnd, FBytes.size()));
+    Require(section.RawSize == 0 || section.RawOffset >= headers, "section " + section.Name + " overlaps the headers");
     Require(section.VirtualAddress >= nextAddress && section.VirtualAddress % FSectionAlignment == 0,
             "section " + section.Name + " overlaps the one before it or is not aligned (" +
                 Hex(section.VirtualAddress) + ")");

@@ -159,6 +159,7 @@ TEST(PEImage, ImagesItCannotRewriteAreRefusedWithTheReason) {
       {"import table in the resources", patched(OptionalHeader + PEHeader::DataDirectories + 8, Resources + 8),
        "data directory 1 lies in the resource section"},
       {"overlapping sections", patched(SectionTable + 40 + 12, Code), "section .data overlaps"},
+      {"a section in the headers", patched(SectionTable + 40 * 2 + 20, 0x200), "section .rsrc overlaps the headers"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
