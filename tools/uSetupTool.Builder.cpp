@@ -233,10 +233,14 @@ std::u16string SetupDataFileName(const std::u16string& AProgram) {
 
 int RunBuild(const TSetupBuildOptions& AOptions, TPackToolConsole& AConsole) {
   TSetupPlan plan = Plan(AOptions);
-  if (!plan.Components.Missing.empty()) {
+  if (!plan.Components.Missing.empty() || !plan.Components.Shadows.empty()) {
     for (const auto& name : plan.Components.Missing)
       AConsole.Err(std::u16string(kTool) + u": Install.xml names the component file " + Quoted(name) +
                    u", which neither the product folder " + AOptions.Product + u" nor the setup data holds\n");
+    for (const auto& name : plan.Components.Shadows)
+      AConsole.Err(std::u16string(kTool) + u": " + AOptions.Product + u": the product file " + Quoted(name) +
+                   u" has the name of a setup data file, which the setup program would take it for; give it a "
+                   u"folder in the product\n");
     AConsole.Err(std::u16string(kTool) + u": nothing written\n");
     return 1;
   }

@@ -30,6 +30,6 @@ std::vector<TPackSource> CollectSetupData(const std::filesystem::path& AFolder);
 std::u16string SetupDataFileName(const std::u16string& AProgram);
 
 // Builds the setup; reports on the console and returns the exit code (0, or 1 when the
-// install script names files that no package holds). Other failures raise EPackToolError
-// naming the file.
+// install script names files that no package holds or a product file has a setup data
+// file's name). Other failures raise EPackToolError naming the file.
 int RunBuild(const TSetupBuildOptions& AOptions, TPackToolConsole& AConsole);

@@ -68,8 +68,10 @@ TComponentsCheck CheckComponents(const TInstallerScript& AScript, const std::vec
     named.insert(name);
     if (!product.count(name) && !setupData.count(name) && reported.insert(name).second) check.Missing.push_back(name);
   }
-  for (const auto& member : AProduct)
+  for (const auto& member : AProduct) {
     if (!named.count(member)) check.Unnamed.push_back(member);
+    if (setupData.count(member)) check.Shadows.push_back(member);
+  }
   return check;
 }
 

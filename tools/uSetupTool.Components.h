@@ -19,12 +19,14 @@ public:
 struct TComponentsCheck {
   std::vector<std::u16string> Missing;  // file names of entries in neither package, in script order, each once
   std::vector<std::u16string> Unnamed;  // product members that no entry names, in the product's order
+  std::vector<std::u16string> Shadows;  // product members named like a setup data member
 };
 
 // The setup program looks each entry's file up in the product package (AProduct, the
 // members of setup.dat) and then in the setup data (ASetupData, the members of its "SETUP"
 // resource), ignoring case: the check does the same for every entry, whatever its language
-// family.
+// family. A product member of a setup data member's name would be found in its place (the
+// script, a language file, a picture), which the setup program refuses at its start.
 TComponentsCheck CheckComponents(const TInstallerScript& AScript, const std::vector<std::u16string>& AProduct,
                                  const std::vector<std::u16string>& ASetupData);
 

@@ -42,6 +42,11 @@ TEST(Components, TheCheckFindsFilesNoPackageHoldsAndFilesNoEntryNames) {
   // last part of its destination; separators are compared as they are.
   EXPECT_EQ(check.Missing, (std::vector<std::u16string>{u"Plugins/b.dll", u"Gone.dll"}));
   EXPECT_EQ(check.Unnamed, (std::vector<std::u16string>{u"Plugins\\b.dll", u"Extra\\notes.txt"}));
+  EXPECT_TRUE(check.Shadows.empty());
+  // A product file named like a setup data file would be taken for it.
+  const TComponentsCheck shadowing =
+      CheckComponents(script, {u"ORVU.exe", u"install.XML", u"Langs\\Install.xml"}, setupData);
+  EXPECT_EQ(shadowing.Shadows, std::vector<std::u16string>{u"install.XML"});
 }
 
 TEST(Components, TheListKeepsTheScriptsEntriesAndAddsOneForEveryOtherFile) {

@@ -203,6 +203,14 @@ TEST_F(SetupBuilder, AComponentNoPackageHoldsIsAnErrorAndNothingIsWritten) {
   EXPECT_NE(run.Err.find("\"also-missing.txt\""), std::string::npos) << run.Err;
   EXPECT_NE(run.Err.find("nothing written"), std::string::npos);
   EXPECT_EQ(Files(out), std::vector<fs::path>{"setup.exe"});
+
+  // As is a product file that the setup program would take for a setup data file.
+  MakeInputs(FWork);
+  WriteText(FWork / "product" / "english.LNG", "[Common]\n");
+  const TRun shadowing = Build(FWork, out / "setup.exe");
+  EXPECT_EQ(shadowing.Code, 1);
+  EXPECT_NE(shadowing.Err.find("the product file \"english.LNG\" has the name of a setup data file"), std::string::npos)
+      << shadowing.Err;
   EXPECT_EQ(ReadString(out / "setup.exe"), "the setup of yesterday");
 }
 
