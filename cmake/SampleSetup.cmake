@@ -1,5 +1,7 @@
-# The sample setup: the program "setup.exe" with its "SETUP" resource (engine/) and, beside
-# it, the product package "setup.dat" holding the sample player's files.
+# The sample setup, built as a release engineer builds one: orvu-setup-builder (the native
+# one of cmake/HostTools.cmake) makes engine/setup.exe of the prebuilt setup program
+# (engine/, target setup_program) and the sample's setup data, with the product package
+# setup.dat holding the sample player's files beside it. The target "setup" builds both.
 #
 # Included at the end of the top CMakeLists.txt of the Windows tree, when every target
 # exists. The stand-in programs are found by the file names they are built as, whatever
@@ -10,12 +12,10 @@
 #                         custom target standin_orvu_menu64 when the 64-bit compiler made
 #                         it, else a copy of the 32-bit library)
 #   downloader.exe     -> member "downloader.exe" of the SETUP resource
-# A program without a target yet is simply left out, so the build works before the
-# stand-ins exist; Install.xml then names members that the package lacks, which the
-# installation reports as a missing file. The other files of setup.dat are written by
-# setup-data/product/make-sample-product.sh at build time.
+# Install.xml names them all: the builder refuses to build while one is missing. The other
+# files of setup.dat are written by setup-data/product/make-sample-product.sh at build time.
 
-if(NOT TARGET setup OR NOT TARGET orvu-pack)
+if(NOT TARGET setup_program)
   return()
 endif()
 
@@ -63,6 +63,8 @@ endfunction()
 
 orvu_collect_targets("${CMAKE_SOURCE_DIR}" all_targets)
 set(sample_standins "")      # member;target;file triples for setup.dat
+set(setup_data_programs "")  # files that join the setup data
+set(setup_data_targets "")
 foreach(target IN LISTS all_targets)
   orvu_target_file_name(${target} file_name)
   string(TOLOWER "${file_name}" file_name)
@@ -74,9 +76,8 @@ foreach(target IN LISTS all_targets)
     list(APPEND sample_standins "System/orvu_menu64.dll" ${target} "$<TARGET_FILE:${target}>")
   elseif(file_name STREQUAL "downloader.exe")
     # The partner's program travels in the setup data (SETUP resource).
-    set_property(TARGET setup APPEND PROPERTY ORVU_SETUP_MEMBERS "downloader.exe=$<TARGET_FILE:${target}>")
-    set_property(TARGET setup APPEND PROPERTY ORVU_SETUP_FILES "$<TARGET_FILE:${target}>")
-    add_dependencies(setup ${target})
+    list(APPEND setup_data_programs "$<TARGET_FILE:${target}>")
+    list(APPEND setup_data_targets ${target})
     message(STATUS "Sample setup: downloader.exe from target ${target}")
   endif()
 endforeach()
@@ -99,16 +100,7 @@ endif()
 
 # The product tree: the generated files, then the stand-in programs copied in.
 set(sample_tree "${CMAKE_BINARY_DIR}/sample-product")
-# The program's own name with ".dat": setup.exe reads setup.dat.
-get_target_property(setup_dir setup RUNTIME_OUTPUT_DIRECTORY)
-if(NOT setup_dir)
-  get_target_property(setup_dir setup BINARY_DIR)
-endif()
-get_target_property(setup_name setup OUTPUT_NAME)
-if(NOT setup_name)
-  set(setup_name setup)
-endif()
-set(sample_package "${setup_dir}/${setup_name}.dat")
+set(sample_package "${CMAKE_BINARY_DIR}/engine/setup.dat")  # setup.exe reads the .dat of its own name
 set(sample_generator "${CMAKE_SOURCE_DIR}/setup-data/product/make-sample-product.sh")
 set(copy_commands "")
 set(copy_depends "")
@@ -119,12 +111,24 @@ while(sample_standins)
   message(STATUS "Sample setup: ${member} from target ${target}")
 endwhile()
 
-add_custom_command(OUTPUT "${sample_package}"
+# The setup data as the builder takes it: the top of ORVU_SETUP_DATA (which also holds the
+# generator scripts and tests, in subfolders the builder leaves alone) with the partner's
+# program added. Globbed, so that a file added to the setup data is noticed by the next build.
+file(GLOB setup_data_files LIST_DIRECTORIES false CONFIGURE_DEPENDS
+  "${ORVU_SETUP_DATA}/*.xml" "${ORVU_SETUP_DATA}/*.lng" "${ORVU_SETUP_DATA}/*.rtf" "${ORVU_SETUP_DATA}/*.png"
+  "${ORVU_SETUP_DATA}/*.exe" "${ORVU_SETUP_DATA}/*.ico")
+set(staged_setup_data "${CMAKE_BINARY_DIR}/sample-setup-data")
+
+add_custom_command(OUTPUT "${ORVU_SETUP_EXE}" "${sample_package}"
   COMMAND bash "${sample_generator}" "${sample_tree}"
   ${copy_commands}
-  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:orvu-pack> create "${sample_package}" "${sample_tree}"
-  DEPENDS "${sample_generator}" orvu-pack ${copy_depends}
-  COMMENT "Packing the sample product beside the setup program"
+  COMMAND ${CMAKE_COMMAND} -E rm -rf "${staged_setup_data}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${staged_setup_data}"
+  COMMAND ${CMAKE_COMMAND} -E copy ${setup_data_files} ${setup_data_programs} "${staged_setup_data}/"
+  COMMAND ${ORVU_SETUP_BUILDER_TOOL} build "${staged_setup_data}" "${sample_tree}"
+          --program $<TARGET_FILE:setup_program> -o "${ORVU_SETUP_EXE}"
+  DEPENDS "${sample_generator}" host_tools ${ORVU_SETUP_BUILDER_TOOL} setup_program ${copy_depends}
+          ${setup_data_files} ${setup_data_targets} ${setup_data_programs}
+  COMMENT "Building the sample setup.exe and setup.dat with orvu-setup-builder"
   VERBATIM)
-add_custom_target(sample_setup ALL DEPENDS "${sample_package}")
-add_dependencies(sample_setup setup)
+add_custom_target(setup ALL DEPENDS "${ORVU_SETUP_EXE}" "${sample_package}")

@@ -10,14 +10,17 @@
 #   SIZES="65M" RUNS=3 scripts/bench-large.sh
 #
 # The products are the 800 files of scripts/bench-setup.sh (65 MB) and, for the larger
-# sizes, media clips of 64 MiB each (bench-lib.sh). Our setup program is built as
-# bench-setup.sh builds it, in build/bench-large/windows. Each time is the best of RUNS runs
-# (default 3 for 65 MB, 1 above). Results go to build/bench-large/results.txt.
+# sizes, media clips of 64 MiB each (bench-lib.sh). Our setup is built as bench-setup.sh
+# builds it, by orvu-setup-builder from the prebuilt program (ORVU_SETUP_BUILDER,
+# ORVU_SETUP_PROGRAM: build the target setup of the Windows tree first). Packing is done once
+# per product and again when the program is newer than the setup built from it. Each time is
+# the best of RUNS runs (default 3 for 65 MB, 1 above). Results go to
+# build/bench-large/results.txt.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bench="$root/build/bench-large"
-tree="$bench/windows"
-pack=${ORVU_PACK:-"$root/build/native/tools/orvu-pack"}
+builder=${ORVU_SETUP_BUILDER:-"$root/build/windows/host-tools/orvu-setup-builder"}
+program=${ORVU_SETUP_PROGRAM:-"$root/build/windows/engine/setup-program.exe"}
 deps="$root/build/deps/i686-w64-mingw32"
 sizes=${SIZES:-"65M 1G 3.5G"}
 lzma1="preset=9,lc=3,lp=0,pb=2,dict=64MiB,mf=bt4,nice=64,depth=48"
@@ -25,7 +28,7 @@ export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenub
 export WINEPREFIX="$bench/prefix"
 
 command -v makensis >/dev/null || apt-get install -y nsis >/dev/null
-for tool in wine wineserver xdotool xz perl makensis i686-w64-mingw32-gcc "$pack" "$deps/lib/liblzma.a"; do
+for tool in wine wineserver xdotool xz perl makensis i686-w64-mingw32-gcc "$builder" "$program" "$deps/lib/liblzma.a"; do
   command -v "$tool" >/dev/null || [ -f "$tool" ] || { echo "bench-large: $tool is missing" >&2; exit 1; }
 done
 if [ -z "${DISPLAY:-}" ]; then
@@ -109,14 +112,9 @@ for size in $sizes; do
   product_bytes=$(du -sb "$product" | cut -f1)
   say "== product $size: $product_files files, $product_bytes bytes ($(mb "$product_bytes")); best of $runs runs; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 
-  # --- our setup: the program with this product's script, the package -----------------------
-  rm -rf "$work/setup-data" && mkdir -p "$work/ours"
+  # --- our setup: the setup data with this product's script -------------------------------
+  rm -rf "$work/setup-data"
   write_setup_data "$work/setup-data" "$product"
-  cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DORVU_SETUP_DATA="$work/setup-data" >/dev/null
-  echo "bench-large: building the setup program (the first time takes minutes)" >&2
-  cmake --build "$tree" --target setup >/dev/null
-  cp "$tree/engine/setup.exe" "$work/ours/setup.exe"
 
   # --- the NSIS installer: a language dialog first, as ours shows ----------------------------
   mkdir -p "$work/nsis"
@@ -158,9 +156,9 @@ Section "Uninstall"
   DeleteRegKey HKLM "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ORVU"
 SectionEnd
 EOF
-  # Packing is done once per product (delete build/bench-large/SIZE to redo it).
+  # Packing is done once per product (delete build/bench-large/SIZE to redo it), ours again
+  # when the program is newer than the setup built from it.
   if [ ! -f "$work/packing.txt" ]; then
-    start=$(now); "$pack" create "$work/ours/setup.dat" "$product" >/dev/null; pack_o=$(since "$start")
     start=$(now)
     makensis -V1 "$work/nsis/setup.nsi" > "$work/nsis/makensis.txt" 2>&1 || rm -f "$work/nsis/nsis-setup.exe"
     pack_n=$(since "$start")
@@ -168,12 +166,20 @@ EOF
     tar -C "$product" --sort=name --owner=0 --group=0 --numeric-owner --mtime=@0 -cf - . |
       xz --format=raw --lzma1="$lzma1" -T1 -c > "$work/product.lzma"
     pack_x=$(since "$start")
-    echo "$pack_o $pack_n $pack_x" > "$work/packing.txt"
+    echo "- $pack_n $pack_x" > "$work/packing.txt"
   fi
   read -r pack_o pack_n pack_x < "$work/packing.txt"
+  if [ "$pack_o" = - ] || [ "$program" -nt "$work/ours/setup.exe" ]; then
+    echo "bench-large: building our setup of the $size product" >&2
+    rm -rf "$work/ours" && mkdir -p "$work/ours"
+    start=$(now)
+    "$builder" build "$work/setup-data" "$product" --program "$program" -o "$work/ours/setup.exe" >/dev/null
+    pack_o=$(since "$start")
+    echo "$pack_o $pack_n $pack_x" > "$work/packing.txt"
+  fi
   nsis_ok=1
   [ -f "$work/nsis/nsis-setup.exe" ] || { nsis_ok=0; say "NSIS: makensis failed for this size: $(tail -n2 "$work/nsis/makensis.txt" | tr '\n' ' ')"; }
-  say "packing: orvu-pack create ${pack_o} s ($(stat -c %s "$work/ours/setup.dat") bytes), makensis ${pack_n} s ($([ $nsis_ok = 1 ] && stat -c %s "$work/nsis/nsis-setup.exe" || echo -) bytes), xz of the tar ${pack_x} s"
+  say "packing: orvu-setup-builder build ${pack_o} s ($(stat -c %s "$work/ours/setup.dat") bytes), makensis ${pack_n} s ($([ $nsis_ok = 1 ] && stat -c %s "$work/nsis/nsis-setup.exe" || echo -) bytes), xz of the tar ${pack_x} s"
 
   # The first window: a short time that the machine's load moves a lot, so many runs, the
   # two sides in turn; the best and the median of each.

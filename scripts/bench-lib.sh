@@ -107,7 +107,8 @@ wait_gone() {
 }
 
 # write_setup_data DIR PRODUCT: the benchmark's setup data: the sample's language files,
-# licences and pictures, and an Install.xml that names every file of PRODUCT.
+# licences and pictures, and an Install.xml with an entry for every file of PRODUCT, written
+# by the setup builder ($builder) as a release engineer has it written.
 write_setup_data() {
   mkdir -p "$1"
   cp "$root/setup-data/"*.lng "$root/setup-data/"*.rtf "$root/setup-data/"*.png "$1/"
@@ -117,11 +118,7 @@ write_setup_data() {
     echo '<product><Settings><Setting name="ProductName" value="ORVU"/><Setting name="ProductVersion" value="4.12"/>'
     echo '<Setting name="ProductVersionId" value="4120"/><Setting name="BuildDate" value="2026.12.01"/>'
     echo '<Setting name="Publisher" value="ORVU Team"/><Setting name="HomePage" value="https://www.orvu.example/"/></Settings>'
-    echo '<Components>'
-    (cd "$2" && find . -type f -printf '%P\n' | LC_ALL=C sort) | while IFS= read -r f; do
-      w=${f//\//\\}
-      echo "<File name=\"\$DEST\\$w\">$w</File>"
-    done
-    echo '</Components><Actions/><Shortcuts/></product></Install>'
+    echo '<Components/><Actions/><Shortcuts/></product></Install>'
   } > "$1/Install.xml"
+  "$builder" components "$2" --script "$1/Install.xml" --update >/dev/null
 }

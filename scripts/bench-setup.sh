@@ -6,19 +6,24 @@
 # from its work; and unpack throughput of the package reader against liblzma's decoder.
 #
 #   scripts/bench-setup.sh
-#   ORVU_PACK=... RUNS=3 scripts/bench-setup.sh
+#   ORVU_SETUP_BUILDER=... ORVU_SETUP_PROGRAM=... ORVU_PACK=... RUNS=3 scripts/bench-setup.sh
 #
-# Our setup program is built as a release engineer builds one (docs/BUILDING-A-SETUP.md): a
-# Release tree of its own, build/bench-setup/windows, whose setup data is the benchmark's
-# (built in full on the first run, not timed). ORVU_PACK is the native package tool that
-# packs the product (default build/native/tools/orvu-pack). Each time is the best of RUNS
-# runs (default 3), ours and NSIS's taken in turn. Needs Wine, GNU time, xz, perl, mingw-w64
-# and makensis (installed with apt-get when missing). Results go to
-# build/bench-setup/results.txt as well as to the terminal.
+# Our setup is built as a release engineer builds one (docs/BUILDING-A-SETUP.md):
+# orvu-setup-builder writes setup.exe and setup.dat from the prebuilt setup program, the
+# benchmark's setup data and the product tree; that run is the timed setup build, as the
+# makensis run is NSIS's. ORVU_SETUP_BUILDER is the native builder (default
+# build/windows/host-tools/orvu-setup-builder), ORVU_SETUP_PROGRAM the prebuilt program
+# (default build/windows/engine/setup-program.exe): build the target setup of the Windows
+# tree first. ORVU_PACK is the native package tool that unpacks the product for the
+# throughput figures (default build/native/tools/orvu-pack). Each time is the best of RUNS
+# runs (default 3), ours and NSIS's taken in turn. Needs Wine, GNU time, xz, perl and
+# makensis (installed with apt-get when missing). Results go to build/bench-setup/results.txt
+# as well as to the terminal.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bench="$root/build/bench-setup"
-tree="$bench/windows"
+builder=${ORVU_SETUP_BUILDER:-"$root/build/windows/host-tools/orvu-setup-builder"}
+program=${ORVU_SETUP_PROGRAM:-"$root/build/windows/engine/setup-program.exe"}
 pack=${ORVU_PACK:-"$root/build/native/tools/orvu-pack"}
 runs=${RUNS:-3}
 lzma1="preset=9,lc=3,lp=0,pb=2,dict=64MiB,mf=bt4,nice=64,depth=48"
@@ -26,7 +31,7 @@ export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenub
 export WINEPREFIX="$bench/prefix"
 
 command -v makensis >/dev/null || apt-get install -y nsis >/dev/null
-for tool in wine wineserver /usr/bin/time xz perl makensis i686-w64-mingw32-gcc "$pack"; do
+for tool in wine wineserver /usr/bin/time xz perl makensis "$builder" "$program"; do
   command -v "$tool" >/dev/null || [ -f "$tool" ] || { echo "bench-setup: $tool is missing" >&2; exit 1; }
 done
 # A display for the programs' windows.
@@ -51,21 +56,12 @@ product_bytes=$(du -sb "$bench/product" | cut -f1)
 # --- our setup: the setup data (script naming every file) and the product package --------
 mkdir -p "$bench/setup-data" "$bench/ours"
 write_setup_data "$bench/setup-data" "$bench/product"
-if [ ! -f "$tree/build.ninja" ]; then
-  cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-    -DORVU_SETUP_DATA="$bench/setup-data" >/dev/null
-fi
-echo "bench-setup: building the setup program with the benchmark's setup data (the first time takes minutes)"
-cmake --build "$tree" --target setup >/dev/null
 
-# A setup build once the program's code is compiled: the setup data packed into its
-# resource, the version information written, the program linked, the product packed.
+# A setup build: the setup data packed into the program's resource with the version
+# information written, and the product packed beside it, by the builder alone.
 build_ours() {
   rm -rf "$bench/ours" && mkdir -p "$bench/ours"
-  touch "$bench/setup-data/Install.xml"
-  cmake --build "$tree" --target setup >/dev/null
-  cp "$tree/engine/setup.exe" "$bench/ours/setup.exe"
-  "$pack" create "$bench/ours/setup.dat" "$bench/product" >/dev/null
+  "$builder" build "$bench/setup-data" "$bench/product" --program "$program" -o "$bench/ours/setup.exe" >/dev/null
 }
 
 # --- the NSIS installer of the same tree --------------------------------------------------

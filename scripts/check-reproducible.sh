@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the sample setup (setup.exe and setup.dat) twice from the same commit, in two
+# Builds the sample setup (setup.exe and setup.dat: the target setup, which links the
+# prebuilt program and runs orvu-setup-builder on it) twice from the same commit, in two
 # source and build folders of different names and depths, one after the other and in two
 # time zones, and checks that both builds give the same bytes. Prints the SHA-256 of each
 # file of each build. Exit code 0: identical; 1: they differ (the first differing bytes are
@@ -39,7 +40,7 @@ build() {
     export TZ=$zone
     cmake -S "$folder/src" -B "$folder/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$folder/src/cmake/mingw-i686.cmake" -DORVU_DEPS_PREFIX="$deps" >"$folder/configure.log" 2>&1 &&
-      cmake --build "$folder/build" --target sample_setup >"$folder/build.log" 2>&1
+      cmake --build "$folder/build" --target setup >"$folder/build.log" 2>&1
   ) || { echo "check-reproducible: the build in $folder failed; see $folder/build.log" >&2; exit 2; }
 }
 

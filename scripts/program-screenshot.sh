@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/windows}" && pwd)
 out=${2:-$root/docs/images/program}
 program="$build/engine/setup.exe"
-[ -f "$program" ] || { echo "program-screenshot: $program not found; build the target sample_setup first" >&2; exit 1; }
+[ -f "$program" ] || { echo "program-screenshot: $program not found; build the target setup first" >&2; exit 1; }
 export WINEPREFIX="$build/program-screenshot-prefix"
 rm -rf "$WINEPREFIX"
 tmp=$(mktemp -d)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Where the size of setup.exe comes from: the bytes each library (or group of libraries)
-# puts into each section of the program, read from the link map the build writes beside it
-# (engine/setup.map), as a Markdown table largest first, as docs/BENCHMARKS.md shows it.
+# puts into each section of the program, read from the link map the build writes beside the
+# prebuilt program (engine/setup-program.map), and the resources orvu-setup-builder adds to
+# make setup.exe of it (the setup data and the version information, as the builder lists
+# them), as a Markdown table largest first, as docs/BENCHMARKS.md shows it.
 #
 #   scripts/size-report.sh [BUILD_FOLDER]      (default: build/windows)
 #
@@ -12,10 +14,13 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tree=${1:-$root/build/windows}
 program="$tree/engine/setup.exe"
-map="$tree/engine/setup.map"
-[ -f "$map" ] && [ -f "$program" ] || { echo "size-report: no $program with its link map; build the target setup first" >&2; exit 2; }
+map="$tree/engine/setup-program.map"
+builder="$tree/host-tools/orvu-setup-builder"
+[ -f "$map" ] && [ -f "$program" ] && [ -x "$builder" ] ||
+  { echo "size-report: no $program with the link map of its program; build the target setup first" >&2; exit 2; }
+added=$("$builder" resources "$program" | awk '($1 == "RCDATA" && $2 == "SETUP") || $1 == "VERSION" { s += $4 } END { print s + 0 }')
 
-awk -v file_size="$(stat -c %s "$program")" '
+awk -v file_size="$(stat -c %s "$program")" -v added="$added" '
 function hex(s,   i, v) {
   v = 0; s = tolower(substr(s, 3))
   for (i = 1; i <= length(s); i++) v = v * 16 + index("0123456789abcdef", substr(s, i, 1)) - 1
@@ -25,9 +30,8 @@ function hex(s,   i, v) {
 function group(file, detail,   name, n, parts) {
   if (file == "dll" && detail == "stuff") return "base relocations (of all code)"
   if (file ~ /\.res$/) {
-    if (file ~ /setup-data/) return "resource: setup data package (SETUP)"
     if (file ~ /DefaultSkin/) return "resource: default skin (ZELDEFAULTSKIN)"
-    if (file ~ /setup-program/) return "resource: icon, manifest, version information"
+    if (file ~ /setup-program/) return "resource: icon, manifest"
     n = split(file, parts, "/"); return "resource: " parts[n]
   }
   if (match(file, /[^\/]*\.a\(/)) {
@@ -69,6 +73,8 @@ function add(size, file, detail,   g, c) {
 pending && /^ +0x[0-9a-f]+ +0x[0-9a-f]+ / { add($2, $3, $4); pending = 0; next }
 { pending = 0 }
 END {
+  g = "resource: setup data (SETUP), version information; added by orvu-setup-builder"
+  bytes[g, ".rsrc"] += added; total[g] += added; columns[".rsrc"] += added; sum += added
   ncols = split(".text .rdata .eh_frame .data .idata .rsrc .reloc", order, " ")
   header = "| library | total |"; rule = "|---|---:|"
   for (i = 1; i <= ncols; i++) { header = header " " order[i] " |"; rule = rule "---:|" }

@@ -12,7 +12,7 @@ langs=("$@")
 [ ${#langs[@]} -gt 0 ] || langs=(en ru)
 setup="$build/engine/setup.exe"
 [ -f "$setup" ] && [ -f "$build/engine/setup.dat" ] ||
-  { echo "wizard-tour: $setup or its setup.dat is missing; build the target sample_setup" >&2; exit 1; }
+  { echo "wizard-tour: $setup or its setup.dat is missing; build the target setup" >&2; exit 1; }
 shots="${ORVU_SHOTS_DIR:-$root/docs/images/wizard}"
 work="$build/wizard-tour"
 mkdir -p "$shots" "$work"

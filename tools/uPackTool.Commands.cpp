@@ -25,28 +25,6 @@ std::u16string Plural(int64_t ACount, const char16_t* AWord) {
   return IntToStr(ACount) + u" " + AWord + (ACount == 1 ? u"" : u"s");
 }
 
-// Every member name must be one that extraction accepts, and no two may collide.
-void CheckSources(const std::vector<TPackSource>& ASources) {
-  std::vector<std::u16string> names;
-  for (const auto& source : ASources) {
-    if (source.Name.size() > ORVUPackageMaxNameLength)
-      throw EPackToolError(source.Origin + u": the member name is longer than " +
-                           IntToStr(ORVUPackageMaxNameLength) + u" UTF-16 code units");
-    const std::u16string reason = CheckMemberName(source.Name);
-    if (!reason.empty())
-      throw EPackToolError(source.Origin + u": member name " + Quoted(source.Name) + u" refused: " + reason);
-    names.push_back(source.Name);
-  }
-  for (const auto& clash : FindMemberNameClashes(names)) {
-    const TPackSource& first = ASources[clash.First];
-    const TPackSource& second = ASources[clash.Second];
-    throw EPackToolError(second.Origin + u": member " + Quoted(second.Name) +
-                         (clash.SameName ? u" has the same name, ignoring case, as " : u" and ") +
-                         Quoted(first.Name) + u" (" + first.Origin + u")" +
-                         (clash.SameName ? u"" : u" would be a file and a folder of the same name"));
-  }
-}
-
 void AddSource(TORVUPackageBuilder& ABuilder, const TPackSource& ASource) {
   const std::u16string path = PathText(ASource.Path);
   // Messages name the file, and the list line that named it.
@@ -59,12 +37,6 @@ void AddSource(TORVUPackageBuilder& ABuilder, const TPackSource& ASource) {
   } catch (const Exception& e) {
     throw EPackToolError((listed ? ASource.Origin + u": " : std::u16string()) + path + u": " + e.Message());
   }
-}
-
-bool IsInside(const fs::path& AInner, const fs::path& AOuter) {
-  const auto [outer, inner] = std::mismatch(AOuter.begin(), AOuter.end(), AInner.begin(), AInner.end());
-  (void)inner;
-  return outer == AOuter.end();
 }
 
 [[noreturn]] void FailPath(const fs::path& APath, const std::u16string& AProblem) {
@@ -81,7 +53,7 @@ void WriteMember(const TORVUPackageReader& AReader, const TORVUPackageFileTableI
   fs::create_directories(parent, ec);
   if (ec) FailPath(parent, u"cannot create the folder: " + Utf8ToU16(ec.message()));
   const fs::path real = fs::canonical(parent, ec);
-  if (ec || !IsInside(real, ATarget))
+  if (ec || !PathIsInside(real, ATarget))
     throw EPackToolError(u"member " + Quoted(AItem.Name()) + u" refused: the folder " + PathText(parent) +
                          u" leads outside the target folder");
   // A link in the target folder is replaced, never written through.
@@ -106,6 +78,53 @@ void WriteMember(const TORVUPackageReader& AReader, const TORVUPackageFileTableI
 
 }  // namespace
 
+void CheckSources(const std::vector<TPackSource>& ASources) {
+  std::vector<std::u16string> names;
+  for (const auto& source : ASources) {
+    if (source.Name.size() > ORVUPackageMaxNameLength)
+      throw EPackToolError(source.Origin + u": the member name is longer than " +
+                           IntToStr(ORVUPackageMaxNameLength) + u" UTF-16 code units");
+    const std::u16string reason = CheckMemberName(source.Name);
+    if (!reason.empty())
+      throw EPackToolError(source.Origin + u": member name " + Quoted(source.Name) + u" refused: " + reason);
+    names.push_back(source.Name);
+  }
+  for (const auto& clash : FindMemberNameClashes(names)) {
+    const TPackSource& first = ASources[clash.First];
+    const TPackSource& second = ASources[clash.Second];
+    throw EPackToolError(second.Origin + u": member " + Quoted(second.Name) +
+                         (clash.SameName ? u" has the same name, ignoring case, as " : u" and ") +
+                         Quoted(first.Name) + u" (" + first.Origin + u")" +
+                         (clash.SameName ? u"" : u" would be a file and a folder of the same name"));
+  }
+}
+
+TPackResult WritePackage(const std::u16string& APackage, const std::vector<TPackSource>& ASources, int32_t ABuildCode,
+                         TPackToolProgress* AProgress) {
+  CheckSources(ASources);
+  TORVUPackageBuilder builder(APackage, ABuildCode);
+  const auto count = static_cast<int64_t>(ASources.size());
+  for (int64_t i = 0; i < count; ++i) {
+    if (AProgress) AProgress->Step(u"adding files", i, count);
+    AddSource(builder, ASources[static_cast<size_t>(i)]);
+  }
+  TPackResult result;
+  result.Members = count;
+  result.MemberBytes = builder.BodySize();
+  if (AProgress) AProgress->Stage(u"compressing " + FormatByteSize(result.MemberBytes));
+  try {
+    builder.Commit();
+  } catch (const EFCreateError&) {
+    throw;
+  } catch (const Exception& e) {
+    throw EPackToolError(APackage + u": " + e.Message());
+  }
+  std::error_code ec;
+  result.PackedBytes = static_cast<int64_t>(fs::file_size(ToPath(APackage), ec));
+  if (ec) result.PackedBytes = -1;
+  return result;
+}
+
 int RunCreate(const TPackToolOptions& AOptions, TPackToolConsole& AConsole) {
   const fs::path out = ToPath(AOptions.Package);
   std::vector<TPackSource> sources;
@@ -117,29 +136,11 @@ int RunCreate(const TPackToolOptions& AOptions, TPackToolConsole& AConsole) {
     if (base.empty()) base = ".";
     sources = ReadListFile(list, base);
   }
-  CheckSources(sources);
-
-  TORVUPackageBuilder builder(AOptions.Package, AOptions.BuildCode);
   TPackToolProgress progress(AConsole, AOptions.Progress);
-  const auto count = static_cast<int64_t>(sources.size());
-  for (int64_t i = 0; i < count; ++i) {
-    progress.Step(u"adding files", i, count);
-    AddSource(builder, sources[static_cast<size_t>(i)]);
-  }
-  const int64_t memberBytes = builder.BodySize();
-  progress.Stage(u"compressing " + FormatByteSize(memberBytes));
-  try {
-    builder.Commit();
-  } catch (const EFCreateError&) {
-    throw;
-  } catch (const Exception& e) {
-    throw EPackToolError(AOptions.Package + u": " + e.Message());
-  }
+  const TPackResult result = WritePackage(AOptions.Package, sources, AOptions.BuildCode, &progress);
   progress.Finish();
-  std::error_code ec;
-  const auto packed = static_cast<int64_t>(fs::file_size(out, ec));
-  AConsole.Out(AOptions.Package + u": " + Plural(count, u"member") + u", " + IntToStr(memberBytes) +
-               u" bytes, packed into " + IntToStr(ec ? -1 : packed) + u" bytes\n");
+  AConsole.Out(AOptions.Package + u": " + Plural(result.Members, u"member") + u", " + IntToStr(result.MemberBytes) +
+               u" bytes, packed into " + IntToStr(result.PackedBytes) + u" bytes\n");
   return 0;
 }
 

@@ -16,8 +16,9 @@ void TPackToolStdConsole::Err(const std::u16string& AText) {
 
 bool TPackToolStdConsole::ErrIsTerminal() const { return ZELPlatform::StdStreamIsTerminal(TStdStream::Error); }
 
-TPackToolProgress::TPackToolProgress(TPackToolConsole& AConsole, bool AForced)
+TPackToolProgress::TPackToolProgress(TPackToolConsole& AConsole, bool AForced, std::u16string AProgram)
     : FConsole(AConsole),
+      FProgram(std::move(AProgram)),
       FMode(AConsole.ErrIsTerminal() ? TMode::Terminal : AForced ? TMode::Lines : TMode::Off) {}
 
 TPackToolProgress::~TPackToolProgress() {
@@ -46,7 +47,7 @@ void TPackToolProgress::Stage(const std::u16string& AText) {
 }
 
 void TPackToolProgress::Show(const std::u16string& AText) {
-  const std::u16string text = u"orvu-pack: " + AText;
+  const std::u16string text = FProgram + u": " + AText;
   if (FMode == TMode::Lines) {
     FConsole.Err(text + u"\n");
     return;

@@ -31,10 +31,10 @@ public:
 
 // A progress line for long work. On a terminal it is one line, rewritten in place; when
 // forced (--progress) onto anything else it is a new line at every tenth of the work.
-// Otherwise it stays silent.
+// Otherwise it stays silent. Each line starts with the program's name.
 class TPackToolProgress {
 public:
-  TPackToolProgress(TPackToolConsole& AConsole, bool AForced);
+  TPackToolProgress(TPackToolConsole& AConsole, bool AForced, std::u16string AProgram = u"orvu-pack");
   ~TPackToolProgress();
   TPackToolProgress(const TPackToolProgress&) = delete;
   TPackToolProgress& operator=(const TPackToolProgress&) = delete;
@@ -50,6 +50,7 @@ private:
   void Show(const std::u16string& AText);
 
   TPackToolConsole& FConsole;
+  std::u16string FProgram;
   enum class TMode : uint8_t { Off, Terminal, Lines } FMode;
   std::u16string FLastWhat;
   int FLastTenth = -1;

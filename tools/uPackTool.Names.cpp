@@ -1,5 +1,6 @@
 #include "uPackTool.Names.h"
 
+#include <algorithm>
 #include <map>
 
 #include "ZEL.Platform.h"
@@ -151,4 +152,10 @@ std::u16string PathComponentText(const std::filesystem::path& AComponent) {
     throw EPackToolError(u"the file name \"" + DisplayName(text) + u"\" is not valid UTF-8");
 #endif
   return text;
+}
+
+bool PathIsInside(const std::filesystem::path& APath, const std::filesystem::path& AFolder) {
+  const auto [folder, path] = std::mismatch(AFolder.begin(), AFolder.end(), APath.begin(), APath.end());
+  (void)path;
+  return folder == AFolder.end();
 }

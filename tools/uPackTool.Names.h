@@ -39,3 +39,7 @@ std::u16string DisplayName(const std::u16string& AName);
 std::filesystem::path ToPath(const std::u16string& AText);
 std::u16string PathText(const std::filesystem::path& APath);
 std::u16string PathComponentText(const std::filesystem::path& AComponent);
+
+// True when APath is AFolder or lies below it, comparing the paths' components as they are
+// (make both canonical first).
+bool PathIsInside(const std::filesystem::path& APath, const std::filesystem::path& AFolder);

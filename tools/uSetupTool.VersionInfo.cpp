@@ -1,8 +1,7 @@
 #include "uSetupTool.VersionInfo.h"
 
-#include <cstdio>
-
 #include "uInstaller.Engine.Script.h"
+#include "uSetupTool.Bytes.h"
 
 namespace {
 
@@ -55,32 +54,41 @@ std::u16string Copyright(const std::u16string& APublisher, const std::u16string&
   return text + APublisher;
 }
 
-// A string literal of windres (UTF-8 under code page 65001): "" stands for a quote, and
-// backslashes and control characters are escaped, octal with three digits so that no digit
-// after them is taken as part of the escape.
-std::string Literal(const std::u16string& AValue) {
-  std::string literal = "\"";
-  for (const char c : U16ToUtf8(AValue)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"') {
-      literal += "\"\"";
-    } else if (c == '\\') {
-      literal += "\\\\";
-    } else if (byte < 0x20 || byte == 0x7F) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\%03o", byte);
-      literal += escape;
-    } else {
-      literal += c;
-    }
+// One node of the version resource: its length, the length of its value (in words for text,
+// in bytes otherwise), its type (1 text, 0 binary), its key, then its value and its children,
+// each starting on a 32-bit boundary. The length ends with the last child, without padding.
+class TVersionNode {
+public:
+  TVersionNode(std::vector<uint8_t>& AOut, const std::u16string& AKey, uint16_t AValueLength, bool AText)
+      : FOut(AOut), FStart(AOut.size()) {
+    AppendWord(FOut, 0);
+    AppendWord(FOut, AValueLength);
+    AppendWord(FOut, AText ? 1 : 0);
+    AppendText(FOut, AKey);
+    AppendWord(FOut, 0);
+    PadTo(FOut, 4);
   }
-  return literal + "\"";
-}
+  ~TVersionNode() { StoreWord(FOut, FStart, static_cast<uint16_t>(FOut.size() - FStart)); }
+  TVersionNode(const TVersionNode&) = delete;
+  TVersionNode& operator=(const TVersionNode&) = delete;
 
-std::string Numbers(const TSetupVersionNumber& ANumber) {
-  return std::to_string(ANumber[0]) + "," + std::to_string(ANumber[1]) + "," + std::to_string(ANumber[2]) + "," +
-         std::to_string(ANumber[3]);
-}
+  // Each child starts aligned.
+  std::vector<uint8_t>& Child() {
+    PadTo(FOut, 4);
+    return FOut;
+  }
+
+private:
+  std::vector<uint8_t>& FOut;
+  size_t FStart;
+};
+
+constexpr uint32_t kFixedSignature = 0xFEEF04BD, kFixedStructVersion = 0x00010000;
+constexpr uint32_t kFileFlagsMask = 0x3F, kOsNtWindows32 = 0x00040004, kTypeApplication = 1;
+constexpr uint32_t kFixedSize = 13 * 4;
+
+uint32_t High(const TSetupVersionNumber& ANumber) { return uint32_t{ANumber[0]} << 16 | ANumber[1]; }
+uint32_t Low(const TSetupVersionNumber& ANumber) { return uint32_t{ANumber[2]} << 16 | ANumber[3]; }
 
 }  // namespace
 
@@ -125,34 +133,32 @@ TSetupVersionInfo MakeSetupVersionInfo(const TInstallerScript& AScript, const st
   return info;
 }
 
-std::string VersionInfoResourceScript(const TSetupVersionInfo& AInfo) {
-  const std::string numbers = Numbers(AInfo.Version);
-  std::string rc =
-      "// The program's version information, written by make-version-resource from the install script.\n"
-      "#pragma code_page(65001)\n"
-      "LANGUAGE 0x09, 0x01\n"
-      "1 VERSIONINFO\n"
-      "FILEVERSION " + numbers + "\n"
-      "PRODUCTVERSION " + numbers + "\n"
-      "FILEFLAGSMASK 0x3F\n"
-      "FILEFLAGS 0x0\n"
-      "FILEOS 0x40004\n"   // VOS_NT_WINDOWS32
-      "FILETYPE 0x1\n"     // VFT_APP
-      "FILESUBTYPE 0x0\n"
-      "BEGIN\n"
-      "  BLOCK \"StringFileInfo\"\n"
-      "  BEGIN\n"
-      "    BLOCK \"040904B0\"\n"
-      "    BEGIN\n";
-  for (const auto& [name, value] : AInfo.Strings)
-    rc += "      VALUE \"" + name + "\", " + Literal(value) + "\n";
-  rc +=
-      "    END\n"
-      "  END\n"
-      "  BLOCK \"VarFileInfo\"\n"
-      "  BEGIN\n"
-      "    VALUE \"Translation\", 0x409, 1200\n"
-      "  END\n"
-      "END\n";
-  return rc;
+std::vector<uint8_t> VersionInfoResource(const TSetupVersionInfo& AInfo) {
+  std::vector<uint8_t> out;
+  {
+    TVersionNode root(out, u"VS_VERSION_INFO", kFixedSize, false);
+    for (const uint32_t field :
+         {kFixedSignature, kFixedStructVersion, High(AInfo.Version), Low(AInfo.Version), High(AInfo.Version),
+          Low(AInfo.Version), kFileFlagsMask, 0u, kOsNtWindows32, kTypeApplication, 0u, 0u, 0u})
+      AppendDword(out, field);
+    {
+      TVersionNode strings(root.Child(), u"StringFileInfo", 0, true);
+      TVersionNode table(strings.Child(), u"040904B0", 0, true);  // U.S. English, UTF-16
+      for (const auto& [name, value] : AInfo.Strings) {
+        if (value.size() + 1 > 0x7FFF)
+          throw ESetupVersionInfoError(u"The value of " + Utf8ToU16(name) + u" is too long");
+        TVersionNode text(table.Child(), Utf8ToU16(name), static_cast<uint16_t>(value.size() + 1), true);
+        AppendText(out, value);
+        AppendWord(out, 0);
+      }
+    }
+    {
+      TVersionNode variables(root.Child(), u"VarFileInfo", 0, true);
+      TVersionNode translation(variables.Child(), u"Translation", 4, false);
+      AppendWord(out, 0x0409);  // U.S. English
+      AppendWord(out, 1200);    // UTF-16
+    }
+  }
+  if (out.size() > 0xFFFF) throw ESetupVersionInfoError(u"The version information is longer than 65535 bytes");
+  return out;
 }

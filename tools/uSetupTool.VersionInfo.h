@@ -1,6 +1,6 @@
 // The version information a setup program carries (the resource Windows shows in the
 // file's properties, in the elevation prompt and in the task manager), made from the
-// settings of its install script, and its form as a resource script for windres.
+// settings of its install script, and its bytes as the resource VS_VERSIONINFO.
 #pragma once
 
 #include <array>
@@ -43,7 +43,7 @@ TSetupVersionNumber ParseProductVersion(const std::u16string& AVersion, const st
 // (the company name and the copyright holder) and BuildDate (the copyright year).
 TSetupVersionInfo MakeSetupVersionInfo(const TInstallerScript& AScript, const std::u16string& AProgramFileName);
 
-// The VERSIONINFO resource (ID 1, U.S. English, Unicode) as a UTF-8 resource script for
-// windres. Quotes, backslashes and control characters are escaped, so every value reads
-// back exactly as given.
-std::string VersionInfoResourceScript(const TSetupVersionInfo& AInfo);
+// The bytes of the version resource (RT_VERSION): the fixed part (the numbers twice, an
+// application for 32-bit Windows) and one string table in U.S. English and UTF-16, whose
+// values are stored as they are, each ending with a null.
+std::vector<uint8_t> VersionInfoResource(const TSetupVersionInfo& AInfo);

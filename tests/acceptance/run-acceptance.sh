@@ -4,7 +4,8 @@
 # a reader can redo the check from the output.
 #
 #   run-acceptance.sh --setup SETUP.EXE --closer CLOSE-SETUP-DIALOG.EXE --pack ORVU-PACK.EXE
-#                     --product PRODUCT-TREE --exceptions ACCEPTANCE.md --work FOLDER
+#                     --builder ORVU-SETUP-BUILDER --product PRODUCT-TREE
+#                     --exceptions ACCEPTANCE.md --work FOLDER
 #
 # Scenarios: install then uninstall with both options (the prefix as before, apart from the
 # documented exceptions) and with neither (exactly the backups and the profile remain); a
@@ -22,6 +23,7 @@ while [ $# -gt 0 ]; do
     --setup) setup=$2 ;;
     --closer) closer=$2 ;;
     --pack) pack=$2 ;;
+    --builder) builder=$2 ;;
     --product) product=$2 ;;
     --exceptions) exceptions_doc=$2 ;;
     --work) work=$2 ;;
@@ -29,7 +31,7 @@ while [ $# -gt 0 ]; do
   esac
   shift 2
 done
-: "${setup:?--setup}" "${closer:?--closer}" "${pack:?--pack}" "${product:?--product}"
+: "${setup:?--setup}" "${closer:?--closer}" "${pack:?--pack}" "${builder:?--builder}" "${product:?--product}"
 : "${exceptions_doc:?--exceptions}" "${work:?--work}"
 
 # Windows need an X display: one virtual screen for the whole run.
@@ -334,12 +336,12 @@ cp "$media/setup.exe" "$bad/setup.exe"
 size=$(stat -c %s "$media/setup.dat")
 snapshot "$work/damaged-before"
 echo "before: $(figures "$work/damaged-before"); setup.dat $size bytes"
-# Where the setup data package lies in the program: found by its 12-byte header (magic,
-# checksum, size), which the build's copy of the package beside the program gives.
-setup_package="$(dirname "$setup")/setup-data.ipk"
-header=$(od -An -tx1 -N12 "$setup_package" | tr -d ' \n' | sed 's/../\\x&/g')
-setup_package_at=$(LC_ALL=C grep -obUaP "$header" "$media/setup.exe" | head -n1 | cut -d: -f1)
-echo "setup data package: $(stat -c %s "$setup_package") bytes at offset ${setup_package_at:-?} of setup.exe"
+# Where the setup data package lies in the program: its resource "SETUP", as the builder
+# lists the program's resources (type, name, language, bytes, file offset).
+read -r setup_package_size setup_package_at < <("$builder" resources "$media/setup.exe" |
+  awk '$1 == "RCDATA" && $2 == "SETUP" { print $4, $5 }')
+[ -n "${setup_package_at:-}" ] && setup_package_at=$((setup_package_at))
+echo "setup data package: ${setup_package_size:-?} bytes at offset ${setup_package_at:-?} of setup.exe"
 [ -n "$setup_package_at" ] || fail "the setup data package is not found in setup.exe"
 # Each case: how the data file (or the setup data inside the program) is damaged, and the
 # text the dialog must show.
@@ -355,7 +357,7 @@ cases=(
   "truncate:8 Stream read error"
   "missing setup.dat"
   "program:+12 Package was corrupted"
-  "program:+$(( $(stat -c %s "$setup_package") / 2 )) Package was corrupted"
+  "program:+$(( ${setup_package_size:-0} / 2 )) Package was corrupted"
 )
 for c in "${cases[@]}"; do
   how=${c%% *}

@@ -35,7 +35,7 @@ while [ $# -gt 0 ]; do
 done
 : "${setup:?--setup}" "${player:?--player}" "${holder:?--holder}" "${work:?--work}"
 media=$(cd "$(dirname "$setup")" && pwd)
-[ -f "$media/setup.dat" ] || { echo "run-scenarios: $media/setup.dat is missing; build the target sample_setup" >&2; exit 1; }
+[ -f "$media/setup.dat" ] || { echo "run-scenarios: $media/setup.dat is missing; build the target setup" >&2; exit 1; }
 
 # Without winemenubuilder, Wine mirrors no shortcut into the host's menus.
 export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"

@@ -1,10 +1,14 @@
-// The setup program's version information from the install script's settings, and its
-// resource script. That the values read back through Windows is checked under Wine by the
-// test of the built program (engine/tests/ShippedProgramTests.cpp).
+// The setup program's version information from the install script's settings, and its bytes
+// as a version resource. That the values read back through Windows is checked under Wine by
+// the tests of the built program (engine/tests/ShippedProgramTests.cpp) and of the builder
+// (tools/tests/SetupBuilderWindowsTests.cpp).
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
+#include "SetupToolTestSupport.h"
 #include "ZEL.Classes.Streams.h"
 #include "uInstaller.Engine.Script.h"
 #include "uSetupTool.VersionInfo.h"
@@ -102,24 +106,66 @@ TEST(VersionInfoTests, MissingSettingsLeaveTheirStringsOutButAProductNameIsRequi
   EXPECT_THROW(MakeSetupVersionInfo(nameless, u"setup.exe"), ESetupVersionInfoError);
 }
 
-TEST(VersionInfoTests, TheResourceScriptEscapesWhatWindresWouldReadOtherwise) {
+std::vector<uint8_t> FromHex(const std::string& AHex) {
+  std::vector<uint8_t> bytes;
+  for (size_t i = 0; i + 1 < AHex.size(); i += 2)
+    bytes.push_back(static_cast<uint8_t>(std::stoi(AHex.substr(i, 2), nullptr, 16)));
+  return bytes;
+}
+
+TEST(VersionInfoTests, TheResourceHasTheBytesOfTheResourceCompiler) {
+  // What windres made of the sample's settings (the VERSIONINFO statement the build used to
+  // compile): the same tree, lengths, paddings and values.
+  const std::vector<uint8_t> windres = FromHex(
+      "9c0234000000560053005f00560045005200530049004f004e005f0049004e0046004f0000000000bd04effe00000100"
+      "0c000400000000000c000400000000003f000000000000000400040001000000000000000000000000000000fa010000"
+      "010053007400720069006e006700460069006c00650049006e0066006f000000d6010000010030003400300039003000"
+      "340042003000000034000a00010043006f006d00700061006e0079004e0061006d006500000000004f00520056005500"
+      "20005400650061006d0000003e000b000100460069006c0065004400650073006300720069007000740069006f006e00"
+      "000000004f00520056005500200053006500740075007000000000002a0005000100460069006c006500560065007200"
+      "730069006f006e000000000034002e0031003200000000002c000600010049006e007400650072006e0061006c004e00"
+      "61006d00650000007300650074007500700000005a001b0001004c006500670061006c0043006f007000790072006900"
+      "670068007400000043006f0070007900720069006700680074002000a9002000320030003200360020004f0052005600"
+      "550020005400650061006d00000000003c000a0001004f0072006900670069006e0061006c00460069006c0065006e00"
+      "61006d0065000000730065007400750070002e0065007800650000002a0005000100500072006f006400750063007400"
+      "4e0061006d006500000000004f00520056005500000000002e0005000100500072006f00640075006300740056006500"
+      "7200730069006f006e00000034002e003100320000000000440000000100560061007200460069006c00650049006e00"
+      "66006f00000000002400040000005400720061006e0073006c006100740069006f006e00000000000904b004");
+  TInstallerScript script;
+  LoadScript(script, Setting("ProductName", "ORVU") + Setting("ProductVersion", "4.12") +
+                         Setting("BuildDate", "2026.12.01") + Setting("Publisher", "ORVU Team"));
+  EXPECT_EQ(VersionInfoResource(MakeSetupVersionInfo(script, u"setup.exe")), windres);
+}
+
+TEST(VersionInfoTests, EveryValueReadsBackAsGivenWithTheNumbersAndTheTranslation) {
   TSetupVersionInfo info;
   info.Version = {4, 12, 3, 7};
   info.Strings = {
       {"ProductName", u"Say \"hi\" \\ C:\\Tools\\"},
       {"CompanyName", u"\u041F\u0440\u043E & Co \U0001D11E"},
       {"Comments", u"line\r\nnext\t7"},
+      {"FileVersion", u"x"},  // one character: the shortest value, padded behind it
   };
-  const std::string rc = VersionInfoResourceScript(info);
-  EXPECT_NE(rc.find("#pragma code_page(65001)\n"), std::string::npos);
-  EXPECT_NE(rc.find("FILEVERSION 4,12,3,7\n"), std::string::npos);
-  EXPECT_NE(rc.find("PRODUCTVERSION 4,12,3,7\n"), std::string::npos);
-  EXPECT_NE(rc.find("VALUE \"ProductName\", \"Say \"\"hi\"\" \\\\ C:\\\\Tools\\\\\"\n"), std::string::npos) << rc;
-  EXPECT_NE(rc.find("VALUE \"CompanyName\", \"\xD0\x9F\xD1\x80\xD0\xBE & Co \xF0\x9D\x84\x9E\"\n"), std::string::npos)
-      << rc;
-  // Octal escapes of three digits: the digit after the tab stays a character of its own.
-  EXPECT_NE(rc.find("VALUE \"Comments\", \"line\\015\\012next\\0117\"\n"), std::string::npos) << rc;
-  EXPECT_NE(rc.find("VALUE \"Translation\", 0x409, 1200\n"), std::string::npos);
+  const std::vector<uint8_t> bytes = VersionInfoResource(info);
+  const TVersionTree tree = ReadVersionTree(bytes);
+  EXPECT_TRUE(tree.WellFormed);
+  EXPECT_EQ(tree.Signature, 0xFEEF04BDu);
+  EXPECT_EQ(tree.FileVersionMS, 4u << 16 | 12u);
+  EXPECT_EQ(tree.FileVersionLS, 3u << 16 | 7u);
+  EXPECT_EQ(tree.ProductVersionMS, tree.FileVersionMS);
+  EXPECT_EQ(tree.ProductVersionLS, tree.FileVersionLS);
+  EXPECT_EQ(tree.FileType, 1u);      // an application
+  EXPECT_EQ(tree.FileOS, 0x40004u);  // 32-bit Windows
+  std::map<std::u16string, std::u16string> expected;
+  for (const auto& [name, value] : info.Strings) expected[u"040904B0\\" + Utf8ToU16(name)] = value;
+  EXPECT_EQ(tree.Strings, expected);
+  EXPECT_EQ(tree.Translation, (std::vector<uint16_t>{0x0409, 1200}));
+}
+
+TEST(VersionInfoTests, InformationLongerThanTheFormatCarriesIsRefused) {
+  TSetupVersionInfo info;
+  info.Strings = {{"Comments", std::u16string(40000, u'x')}};
+  EXPECT_THROW(VersionInfoResource(info), ESetupVersionInfoError);
 }
 
 }  // namespace
