@@ -22,9 +22,10 @@ void RegisterWindowClass(WNDPROC AProc) {
   wc.style = CS_DBLCLKS;
   wc.lpfnWndProc = AProc;
   wc.hInstance = ::GetModuleHandleW(nullptr);
+  // The program's own icon (group 1) on the title bar and the taskbar; none without one.
+  wc.hIcon = ::LoadIconW(wc.hInstance, MAKEINTRESOURCEW(1));
   wc.lpszClassName = kWindowClass;
-  if (!::RegisterClassExW(&wc) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-    {
+  if (!::RegisterClassExW(&wc) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
     const DWORD code = ::GetLastError();
     throw EOSError(u"Cannot register the toolkit's window class: " + SysErrorMessage(code), code);
   }

@@ -75,6 +75,13 @@ TEST(FormTest, TakesTheSkinsContentColourAndPaintsIt) {
   EXPECT_EQ(surface.At(5, 5), (drawtest::RGB{0xF0, 0xF0, 0xF0}));
 }
 
+TEST(FormTest, WindowsShowTheProgramsIcon) {
+  TShownForm form;
+  const auto icon = reinterpret_cast<HICON>(::GetClassLongPtrW(form.Handle(), GCLP_HICON));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon, ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1)));
+}
+
 TEST(FormTest, DialogKeysOfAModalForm) {
   const struct {
     UINT Key;
