@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ZEL.Graphics.SkinImage.Analyzer.h"
+#include "ZEL.Utils.ScopeExit.h"
 
 namespace {
 
@@ -82,7 +83,9 @@ EZELSkinImageException SizeError(int32_t AWidth, int32_t AHeight) {
 }  // namespace
 
 void TZELSkinImageFormat::LoadFromStream(TStream& AStream) {
-  FImage.BeginUpdate();
+  // The frame table kept below survives the change step that ends the update, and only that.
+  const auto keepNoLonger = ScopeExit([this] { FImage.FKeepFramesInfo = false; });
+  const TZELUpdateGuard update(FImage);
   try {
     FImage.Clear();
     uint8_t head[12];
@@ -116,11 +119,8 @@ void TZELSkinImageFormat::LoadFromStream(TStream& AStream) {
       FImage.Clear();
     } catch (...) {
     }
-    FImage.EndUpdate();
     throw;
   }
-  FImage.EndUpdate();
-  FImage.FKeepFramesInfo = false;
 }
 
 void TZELSkinImageFormat::LoadChunks(TStream& AStream) {

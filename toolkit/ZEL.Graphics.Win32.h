@@ -7,16 +7,13 @@
 #include "ZEL.Graphics.Types.h"
 #include "ZEL.Win32.h"
 
-inline void DeleteGdiObjectNoThrow(HGDIOBJ AObject) noexcept { ::DeleteObject(AObject); }
-inline void DeleteDCNoThrow(HDC ADC) noexcept { ::DeleteDC(ADC); }
-
 // Bitmaps, fonts, brushes, pens, regions: freed with DeleteObject.
 template <typename T>
-using TZELGdiObject = TZELUniqueHandle<T, nullptr, DeleteGdiObjectNoThrow>;
+using TZELGdiObject = TZELUniqueHandle<TZELHandleTraits<T, ::DeleteObject>>;
 using TZELBitmapHandle = TZELGdiObject<HBITMAP>;
 using TZELFontHandle = TZELGdiObject<HFONT>;
 using TZELBrushHandle = TZELGdiObject<HBRUSH>;
-using TZELMemoryDC = TZELUniqueHandle<HDC, nullptr, DeleteDCNoThrow>;
+using TZELMemoryDC = TZELUniqueHandle<TZELHandleTraits<HDC, ::DeleteDC>>;
 
 // Selects an object into a device context for the lifetime of the guard.
 class TZELSelectObject {

@@ -125,10 +125,9 @@ TEST(EndToEnd, SilentInstallThenUninstallerRestart) {
                      std::string(reinterpret_cast<const char*>(expected.data()), expected.size() * 2));
 
   // In the registry.
-  HKEY raw = nullptr;
-  ASSERT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, WStr(UninstallKeyName(u"Test Player")), 0, KEY_READ, &raw),
+  TZELRegKey key;
+  ASSERT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, WStr(UninstallKeyName(u"Test Player")), 0, KEY_READ, key.Put()),
             ERROR_SUCCESS);
-  TZELRegKey key(raw);
   EXPECT_EQ(RegText(key.Get(), L"DisplayName"), "Test Player");
   EXPECT_EQ(RegText(key.Get(), L"DisplayVersion"), "4.01, 2016");
   EXPECT_EQ(RegText(key.Get(), L"InstallPath"), U8(dest));

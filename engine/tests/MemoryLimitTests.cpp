@@ -241,7 +241,7 @@ TEST_F(MemoryLimit, AProductLargerThanTheMemoryLeftInstallsComparesAndIsBackedUp
       // Again, with the largest file held open so that it cannot be written: it is compared
       // with its member and kept.
       TZELFileHandle held(::CreateFileW(WStr(big), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-      EXPECT_NE(held.FValue, INVALID_HANDLE_VALUE);
+      EXPECT_TRUE(held);
       reinstalled = InstallerMain();
     }
     TZipBuilder zip(dest + u"backup.zip");

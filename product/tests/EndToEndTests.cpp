@@ -49,13 +49,8 @@ protected:
     return TInstallerProgramsRepository::GetApplicationPath(AName, path) ? path : u"<none>";
   }
   std::vector<std::string> Backups(const std::u16string& ADest) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAW data;
-    const HANDLE find = ::FindFirstFileW(WStr(ADest + u"!Backup\\*.zip"), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do names.push_back(U8(U16(data.cFileName)));
-    while (::FindNextFileW(find, &data));
-    ::FindClose(find);
+    std::vector<std::string> names = FolderNames(ADest + u"!Backup\\");
+    std::erase_if(names, [](const std::string& AName) { return !AName.ends_with(".zip"); });
     return names;
   }
   std::map<std::string, std::string> BackupArchive(const std::u16string& ADest) {
