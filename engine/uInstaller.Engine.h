@@ -114,7 +114,6 @@ private:
   std::u16string CheckDestPath();
   size_t LongestNameBelowDest();
   const TProtectedFolders& ProtectedFolders();
-  void SetModeAttributesValue(TInstallModeAttributes AValue) noexcept { FModeAttributes = AValue; }
   void DispatchNotification(int32_t AEvent, intptr_t AData);
   // Sends the window a message whose lParam is APayload, which the window acts on only
   // while it is in flight (IsOwnMessage).

@@ -62,12 +62,6 @@ TZELForm::TZELForm(TZELComponent* AOwner) : TZELControl(AOwner) {
   InitializeForm();
 }
 
-std::unique_ptr<TZELForm> TZELForm::CreateDialogForm(HWND AOwnerHandle) {
-  auto form = std::make_unique<TZELForm>();
-  form->SetOwnerHandle(AOwnerHandle);
-  return form;
-}
-
 TZELForm::~TZELForm() {
   FDestroying = true;
   if (FListenedSource) FListenedSource->ListenerRemove(this);
@@ -326,8 +320,6 @@ bool TZELForm::MouseWheelHandler(const MSG& AMessage) {
 }
 
 // ---- modal loop, closing, showing
-
-int32_t TZELForm::ModalLevel() { return ModalCount(); }
 
 int32_t TZELForm::ShowModal() {
   if (FModal) throw Exception(u"The form \"" + Name() + u"\" is already shown modally");

@@ -23,8 +23,6 @@ enum TCloseAction : uint8_t { caNone, caHide, caFree, caMinimize };
 class TZELForm : public TZELControl, private IZELStyleSourceListener {
 public:
   explicit TZELForm(TZELComponent* AOwner = nullptr);
-  // A dialog owned by another program's or module's window (CreateDialog is a system macro).
-  static std::unique_ptr<TZELForm> CreateDialogForm(HWND AOwnerHandle);
   ~TZELForm() override;
 
   bool SendWheelToHoveredControl() const noexcept { return FSendWheelToHoveredControl; }
@@ -79,7 +77,6 @@ public:
   bool WantsTopmost() const;
   void RefreshStayOnTop();
   static void RefreshAllStayOnTop();
-  static int32_t ModalLevel();
 
   // Called by a control of the form that receives the focus.
   void ActiveControlChanged(TZELControl* AControl);
