@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ZEL.UI.Application.h"
+#include "ZEL.UI.Buttons.h"
 
 namespace {
 
@@ -197,6 +198,21 @@ void TZELForm::MoveOntoMonitor() {
 // ---- focus
 
 void TZELForm::ActiveControlChanged(TZELControl* AControl) { FActiveControl = AControl; }
+
+void TZELForm::ButtonFocusChanged(TZELButton& AButton, bool AFocused) {
+  TZELButton* const focused = AFocused ? &AButton : FFocusedButton == &AButton ? nullptr : FFocusedButton;
+  if (focused == FFocusedButton) return;
+  FFocusedButton = focused;
+  if (FDestroying) return;
+  const std::function<void(TZELControl&)> refresh = [&](TZELControl& AParent) {
+    for (int32_t i = 0; i < AParent.ControlCount(); ++i) {
+      TZELControl& control = *AParent.Controls(i);
+      if (auto* button = dynamic_cast<TZELButton*>(&control)) button->RefreshDefaultLook();
+      refresh(control);
+    }
+  };
+  refresh(*this);
+}
 
 void TZELForm::SetActiveControl(TZELControl* AValue) {
   FActiveControl = AValue;

@@ -16,6 +16,8 @@
 // Modal results.
 constexpr int32_t mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5;
 
+class TZELButton;
+
 enum TFormStyle : uint8_t { fsNormal, fsStayOnTop };
 enum TFormBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog };
 enum TCloseAction : uint8_t { caNone, caHide, caFree, caMinimize };
@@ -80,6 +82,11 @@ public:
 
   // Called by a control of the form that receives the focus.
   void ActiveControlChanged(TZELControl* AControl);
+  // The button of this form that has the focus, or nullptr. While there is one, the form's
+  // default buttons neither look default nor take Enter. Buttons report their focus here,
+  // and a button that goes reports it has lost it.
+  TZELButton* FocusedButton() const noexcept { return FFocusedButton; }
+  void ButtonFocusChanged(TZELButton& AButton, bool AFocused);
 
 protected:
   virtual void InitializeForm();
@@ -110,5 +117,6 @@ private:
   TFormStyle FFormStyle = fsNormal;
   TFormBorderStyle FBorderStyle = bsSizeable;
   TZELControl* FActiveControl = nullptr;
+  TZELButton* FFocusedButton = nullptr;
   TZELStyleSource* FListenedSource = nullptr;
 };
