@@ -87,6 +87,29 @@ void TStream::WriteInt64(int64_t AValue) {
   WriteUInt32(static_cast<uint32_t>(v >> 32));
 }
 
+// --- streams over a block of memory: the memory stream's own, a resource of a module
+
+namespace {
+
+// Moves up to ACount bytes from APosition of the block of ASize bytes; returns the count.
+int64_t ReadFromBlock(const uint8_t* AData, int64_t ASize, int64_t& APosition, void* ABuffer, int64_t ACount) {
+  const int64_t n = std::max<int64_t>(0, std::min(ACount, ASize - APosition));
+  if (n > 0) std::memcpy(ABuffer, AData + APosition, static_cast<size_t>(n));
+  APosition += n;
+  return n;
+}
+
+// A position may lie past the end (writing there fills the gap), never before the start.
+int64_t SeekInBlock(int64_t ASize, int64_t& APosition, int64_t AOffset, TSeekOrigin AOrigin) {
+  const int64_t base = AOrigin == TSeekOrigin::Beginning ? 0
+                       : AOrigin == TSeekOrigin::Current ? APosition
+                                                         : ASize;
+  APosition = std::max<int64_t>(0, base + AOffset);
+  return APosition;
+}
+
+}  // namespace
+
 // --- TMemoryStream
 
 void TMemoryStream::FreeDeleter::operator()(uint8_t* p) const noexcept { std::free(p); }
@@ -102,10 +125,7 @@ void TMemoryStream::Reserve(int64_t ACapacity) {
 }
 
 int64_t TMemoryStream::Read(void* ABuffer, int64_t ACount) {
-  const int64_t n = std::max<int64_t>(0, std::min(ACount, FSize - FPosition));
-  if (n > 0) std::memcpy(ABuffer, FMemory.get() + FPosition, static_cast<size_t>(n));
-  FPosition += n;
-  return n;
+  return ReadFromBlock(FMemory.get(), FSize, FPosition, ABuffer, ACount);
 }
 
 int64_t TMemoryStream::Write(const void* ABuffer, int64_t ACount) {
@@ -120,11 +140,7 @@ int64_t TMemoryStream::Write(const void* ABuffer, int64_t ACount) {
 }
 
 int64_t TMemoryStream::Seek(int64_t AOffset, TSeekOrigin AOrigin) {
-  const int64_t base = AOrigin == TSeekOrigin::Beginning ? 0
-                       : AOrigin == TSeekOrigin::Current ? FPosition
-                                                         : FSize;
-  FPosition = std::max<int64_t>(0, base + AOffset);
-  return FPosition;
+  return SeekInBlock(FSize, FPosition, AOffset, AOrigin);
 }
 
 void TMemoryStream::SetSize(int64_t ASize) {
@@ -248,10 +264,7 @@ TResourceStream::TResourceStream(const void* AModule, const std::u16string& ANam
 }
 
 int64_t TResourceStream::Read(void* ABuffer, int64_t ACount) {
-  const int64_t n = std::max<int64_t>(0, std::min(ACount, FSize - FPosition));
-  if (n > 0) std::memcpy(ABuffer, FData + FPosition, static_cast<size_t>(n));
-  FPosition += n;
-  return n;
+  return ReadFromBlock(FData, FSize, FPosition, ABuffer, ACount);
 }
 
 int64_t TResourceStream::Write(const void*, int64_t) {
@@ -259,11 +272,7 @@ int64_t TResourceStream::Write(const void*, int64_t) {
 }
 
 int64_t TResourceStream::Seek(int64_t AOffset, TSeekOrigin AOrigin) {
-  const int64_t base = AOrigin == TSeekOrigin::Beginning ? 0
-                       : AOrigin == TSeekOrigin::Current ? FPosition
-                                                         : FSize;
-  FPosition = std::max<int64_t>(0, base + AOffset);
-  return FPosition;
+  return SeekInBlock(FSize, FPosition, AOffset, AOrigin);
 }
 
 void TResourceStream::SetSize(int64_t) { throw EStreamError(u"Cannot resize a read-only resource stream"); }

@@ -1,6 +1,6 @@
-// Byte streams: the abstract TStream, the in-memory TMemoryStream, the file stream
-// TZELFileStream and the read-only TResourceStream over a resource of a module. Every
-// format reads and writes through them.
+// Byte streams: the abstract TStream, the in-memory TMemoryStream, the file streams over a
+// handle (TZELFileStream, TZELTemporaryFileStream) and the read-only TResourceStream over a
+// resource of a module. Every format reads and writes through them.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,12 @@
 
 using ZELPlatform::TSeekOrigin;
 
+// A stream stands for one source or sink of bytes: it is never copied.
 class TStream {
 public:
+  TStream() = default;
+  TStream(const TStream&) = delete;
+  TStream& operator=(const TStream&) = delete;
   virtual ~TStream() = default;
   // Each returns the number of bytes moved, which may be fewer than asked.
   virtual int64_t Read(void* ABuffer, int64_t ACount) = 0;
@@ -48,10 +52,6 @@ public:
 // A stream held in one growable block of memory.
 class TMemoryStream : public TStream {
 public:
-  TMemoryStream() = default;
-  TMemoryStream(const TMemoryStream&) = delete;
-  TMemoryStream& operator=(const TMemoryStream&) = delete;
-
   int64_t Read(void* ABuffer, int64_t ACount) override;
   int64_t Write(const void* ABuffer, int64_t ACount) override;
   int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override;
@@ -83,9 +83,6 @@ private:
 // temporary file streams differ only in how they open it.
 class TZELHandleStream : public TStream {
 public:
-  TZELHandleStream(const TZELHandleStream&) = delete;
-  TZELHandleStream& operator=(const TZELHandleStream&) = delete;
-
   int64_t Read(void* ABuffer, int64_t ACount) override;
   int64_t Write(const void* ABuffer, int64_t ACount) override;
   int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override;
@@ -123,8 +120,6 @@ class TResourceStream : public TStream {
 public:
   // Raises EResNotFound naming the resource when the module does not hold it.
   TResourceStream(const void* AModule, const std::u16string& AName, const std::u16string& AType);
-  TResourceStream(const TResourceStream&) = delete;
-  TResourceStream& operator=(const TResourceStream&) = delete;
 
   int64_t Read(void* ABuffer, int64_t ACount) override;
   // The resource cannot change: writing or resizing raises EStreamError.

@@ -72,6 +72,23 @@ constexpr TZELRect RectIntersect(const TZELRect& A, const TZELRect& B) noexcept 
 enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 enum TVerticalAlignment : uint8_t { taAlignTop, taAlignBottom, taVerticalCenter };
 
+// Where a run of ALength starts in the span from AFrom to ATo when it is aligned: at AFrom,
+// flush with ATo, or centred (rounded towards AFrom). A run longer than the span sticks out.
+constexpr int32_t AlignedStart(int32_t AFrom, int32_t ATo, int32_t ALength, TAlignment AAlignment) noexcept {
+  switch (AAlignment) {
+    case taRightJustify: return ATo - ALength;
+    case taCenter: return AFrom + (ATo - AFrom - ALength) / 2;
+    default: return AFrom;
+  }
+}
+constexpr int32_t AlignedStart(int32_t AFrom, int32_t ATo, int32_t ALength, TVerticalAlignment AAlignment) noexcept {
+  switch (AAlignment) {
+    case taAlignBottom: return ATo - ALength;
+    case taVerticalCenter: return AFrom + (ATo - AFrom - ALength) / 2;
+    default: return AFrom;
+  }
+}
+
 // How glyph edges are smoothed, as the system's font quality values.
 enum TZELFontQuality : uint8_t {
   fqDefault, fqDraft, fqProof, fqNonAntialiased, fqAntialiased, fqClearType, fqClearTypeNatural

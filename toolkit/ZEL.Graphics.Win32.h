@@ -60,6 +60,13 @@ private:
   HDC FDC;
 };
 
+// The format of a top-down 32-bit bitmap of that size (B, G, R and a byte of alpha per pixel,
+// the top row first), as the DIB functions take it.
+BITMAPINFO TopDownBitmapFormat(int32_t AWidth, int32_t AHeight);
+// A section bitmap in that format; ABits receives its pixels (nullptr, like the bitmap, when
+// the system cannot make it).
+TZELBitmapHandle CreateTopDownBitmap(int32_t AWidth, int32_t AHeight, void*& ABits);
+
 inline RECT ToRECT(const TZELRect& R) { return RECT{R.Left, R.Top, R.Right, R.Bottom}; }
 inline TZELRect FromRECT(const RECT& R) { return TZELRect{R.left, R.top, R.right, R.bottom}; }
 

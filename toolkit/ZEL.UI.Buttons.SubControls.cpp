@@ -346,9 +346,7 @@ TZELRect TZELCheckBoxSubControl::FocusRect() {
     const TZELRect glyph = ButtonRect();
     return RectIsEmpty(glyph) ? FBounds : glyph;
   }
-  int32_t left = text.Left;
-  if (FAlignment == taRightJustify) left = text.Right - FTextSize.Width;
-  else if (FAlignment == taCenter) left = text.Left + (RectWidth(text) - FTextSize.Width) / 2;
+  const int32_t left = AlignedStart(text.Left, text.Right, FTextSize.Width, FAlignment);
   int32_t top = text.Top;
   if (!FWordWrap) {
     const int32_t diff = RectHeight(text) - FTextSize.Height;

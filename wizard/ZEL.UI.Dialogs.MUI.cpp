@@ -58,8 +58,7 @@ class TLanguageIcon : public IZELIcon {
     if (!::GetIconInfo(AIcon, &info)) return false;
     TZELBitmapHandle color(info.hbmColor), mask(info.hbmMask);
     if (!color.Valid() || !mask.Valid()) return false;
-    BITMAPINFO format{};
-    format.bmiHeader = {sizeof(BITMAPINFOHEADER), kIconSize, -kIconSize, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    BITMAPINFO format = TopDownBitmapFormat(kIconSize, kIconSize);
     std::vector<TZELRGBQuad> pixels(kIconSize * kIconSize), masks(kIconSize * kIconSize);
     TZELScreenDC screen;
     if (::GetDIBits(screen.Get(), color.Get(), 0, kIconSize, pixels.data(), &format, DIB_RGB_COLORS) != kIconSize ||

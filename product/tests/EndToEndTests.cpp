@@ -84,12 +84,8 @@ TEST_F(EndToEnd, SilentInstallUpdateOverItAndUninstall) {
   // The user adds a plug-in and starts the player; a second install updates in place.
   WriteFileBytes(dest + u"Plugins\\user.dll", "USER");
   ::DeleteFileW(WStr(FLog.FileName()));
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION player{};
-  std::u16string commandLine = u"\"" + dest + u"ORVU.exe\"";
-  ASSERT_TRUE(::CreateProcessW(nullptr, const_cast<wchar_t*>(WStr(commandLine)), nullptr, nullptr, FALSE, 0, nullptr,
-                               nullptr, &startup, &player));
+  PROCESS_INFORMATION player;
+  ASSERT_TRUE(StartTestProcess(u"\"" + dest + u"ORVU.exe\"", player));
   TZELKernelHandle playerProcess(player.hProcess), playerThread(player.hThread);
   for (int i = 0; i < 1000 && !::FindWindowW(L"TORVUMainForm", nullptr); ++i) ::Sleep(10);
   ASSERT_NE(::FindWindowW(L"TORVUMainForm", nullptr), nullptr);
@@ -196,12 +192,8 @@ TEST_F(EndToEnd, PlayerThatIgnoresTheCloseRequestDoesNotStopTheInstallation) {
   const std::u16string dest = u"C:\\ORVU Stubborn\\";
   Install(u"/AUTO=\"C:\\ORVU Stubborn\" /PORTABLE /SILENT");
   ::SetEnvironmentVariableW(L"ORVU_STANDIN_IGNORE_CLOSE", L"1");
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION player{};
-  std::u16string commandLine = u"\"" + dest + u"ORVU.exe\"";
-  ASSERT_TRUE(::CreateProcessW(nullptr, const_cast<wchar_t*>(WStr(commandLine)), nullptr, nullptr, FALSE, 0, nullptr,
-                               nullptr, &startup, &player));
+  PROCESS_INFORMATION player;
+  ASSERT_TRUE(StartTestProcess(u"\"" + dest + u"ORVU.exe\"", player));
   ::SetEnvironmentVariableW(L"ORVU_STANDIN_IGNORE_CLOSE", nullptr);
   TZELKernelHandle playerProcess(player.hProcess), playerThread(player.hThread);
   for (int i = 0; i < 1000 && !::FindWindowW(L"TORVUMainForm", nullptr); ++i) ::Sleep(10);
