@@ -6,7 +6,7 @@ TZELFormatedText::TZELFormatedText(TZELFont& AFont) : FFont(&AFont) {}
 
 TZELFormatedText::~TZELFormatedText() = default;
 
-void TZELFormatedText::BeginMeasure() { FMeasureDC = std::make_unique<TZELScreenDC>(); }
+void TZELFormatedText::BeginMeasure() { FMeasureDC = std::make_unique<TZELWindowDC>(); }
 
 void TZELFormatedText::EndMeasure() { FMeasureDC.reset(); }
 

@@ -91,7 +91,7 @@ void TZELSkinImage::PixelsChanged() {
 
 int32_t TZELSkinImage::ScreenDPI() {
   static const int32_t dpi = [] {
-    TZELScreenDC screen;
+    TZELWindowDC screen;
     const int value = screen.Get() ? ::GetDeviceCaps(screen.Get(), LOGPIXELSY) : 96;
     return value > 0 ? value : 96;
   }();
@@ -137,7 +137,7 @@ void TZELSkinImage::LoadFromBitmap(HBITMAP ABitmap) {
     throw EZELSkinImageException(u"Cannot create image handle (" + IntToStr(width) + u" x " + IntToStr(height) + u")");
   std::vector<TZELRGBQuad> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
   BITMAPINFO request = TopDownBitmapFormat(width, height);
-  TZELScreenDC screen;
+  TZELWindowDC screen;
   if (height > 0 &&
       ::GetDIBits(screen.Get(), ABitmap, 0, static_cast<UINT>(height), pixels.data(), &request, DIB_RGB_COLORS) == 0)
     throw EZELSkinImageException(u"Unsupported Image Format");

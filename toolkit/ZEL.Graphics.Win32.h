@@ -45,18 +45,20 @@ private:
   int FState;
 };
 
-// A screen-compatible device context for measuring, released with the guard.
-class TZELScreenDC {
+// A window's device context, or the screen's (for measuring) without a window, released
+// with the guard.
+class TZELWindowDC {
 public:
-  TZELScreenDC() : FDC(::GetDC(nullptr)) {}
-  ~TZELScreenDC() {
-    if (FDC) ::ReleaseDC(nullptr, FDC);
+  explicit TZELWindowDC(HWND AWindow = nullptr) : FWindow(AWindow), FDC(::GetDC(AWindow)) {}
+  ~TZELWindowDC() {
+    if (FDC) ::ReleaseDC(FWindow, FDC);
   }
-  TZELScreenDC(const TZELScreenDC&) = delete;
-  TZELScreenDC& operator=(const TZELScreenDC&) = delete;
+  TZELWindowDC(const TZELWindowDC&) = delete;
+  TZELWindowDC& operator=(const TZELWindowDC&) = delete;
   HDC Get() const noexcept { return FDC; }
 
 private:
+  HWND FWindow;
   HDC FDC;
 };
 

@@ -324,7 +324,7 @@ TZELRect TZELCheckBoxSubControl::TextRect() {
 
 void TZELCheckBoxSubControl::Calculate(const TZELRect& ARect, bool AEnabled) {
   TZELCustomButtonSubControl::Calculate(ARect, AEnabled);
-  TZELScreenDC screen;
+  TZELWindowDC screen;
   TZELSelectObject font(screen.Get(), Font().Handle());
   const TZELRect text = TextRect();
   RECT r{0, 0, std::max<int32_t>(RectWidth(text), 0), 0};

@@ -37,7 +37,7 @@ TZELPoint PointOf(LPARAM ALParam) { return {GET_X_LPARAM(ALParam), GET_Y_LPARAM(
 
 int32_t ZELScreenDPI() {
   static const int dpi = [] {
-    TZELScreenDC dc;
+    TZELWindowDC dc;
     const int v = dc.Get() ? ::GetDeviceCaps(dc.Get(), LOGPIXELSX) : 96;
     return v > 0 ? v : 96;
   }();

@@ -67,7 +67,7 @@ bool IsFloat(std::wstring AText) {
 }  // namespace
 
 int32_t ZELFontLineHeight(TZELFont& AFont) {
-  TZELScreenDC screen;
+  TZELWindowDC screen;
   TZELSelectObject font(screen.Get(), AFont.Handle());
   SIZE s{};
   ::GetTextExtentPoint32W(screen.Get(), L"Qq", 2, &s);
@@ -606,17 +606,14 @@ LRESULT TZELCustomTextEdit::InnerMessage(HWND AEditor, UINT AMessage, WPARAM AWP
       // The hint of an empty field without the focus (the system's cue banner needs a
       // newer common-controls version than a plain program has).
       if (!FTextHint.empty() && ::GetWindowTextLengthW(AEditor) == 0 && ::GetFocus() != AEditor) {
-        HDC dc = ::GetDC(AEditor);
-        {
-          TZELSelectObject font(dc, Font().Handle());
-          RECT rc;
-          ::GetClientRect(AEditor, &rc);
-          ::SetBkMode(dc, TRANSPARENT);
-          ::SetTextColor(dc, ::GetSysColor(COLOR_GRAYTEXT));
-          ::DrawTextW(dc, WStr(FTextHint), static_cast<int>(FTextHint.size()), &rc,
-                      DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-        }
-        ::ReleaseDC(AEditor, dc);
+        const TZELWindowDC dc(AEditor);
+        const TZELSelectObject font(dc.Get(), Font().Handle());
+        RECT rc;
+        ::GetClientRect(AEditor, &rc);
+        ::SetBkMode(dc.Get(), TRANSPARENT);
+        ::SetTextColor(dc.Get(), ::GetSysColor(COLOR_GRAYTEXT));
+        ::DrawTextW(dc.Get(), WStr(FTextHint), static_cast<int>(FTextHint.size()), &rc,
+                    DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
       }
       return r;
     }

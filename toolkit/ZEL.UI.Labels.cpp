@@ -107,7 +107,7 @@ UINT TZELLabel::TextFlags() const {
 }
 
 TZELSize TZELLabel::TextSize() {
-  TZELScreenDC screen;
+  TZELWindowDC screen;
   TZELSelectObject font(screen.Get(), Font().Handle());
   TZELSize size{};
   const std::u16string& text = Caption();

@@ -60,7 +60,7 @@ class TLanguageIcon : public IZELIcon {
     if (!color.Valid() || !mask.Valid()) return false;
     BITMAPINFO format = TopDownBitmapFormat(kIconSize, kIconSize);
     std::vector<TZELRGBQuad> pixels(kIconSize * kIconSize), masks(kIconSize * kIconSize);
-    TZELScreenDC screen;
+    TZELWindowDC screen;
     if (::GetDIBits(screen.Get(), color.Get(), 0, kIconSize, pixels.data(), &format, DIB_RGB_COLORS) != kIconSize ||
         ::GetDIBits(screen.Get(), mask.Get(), 0, kIconSize, masks.data(), &format, DIB_RGB_COLORS) != kIconSize)
       return false;

@@ -272,7 +272,7 @@ TEST_F(ButtonTest, CheckBoxHeightIsTheTallerOfLineAndGlyphPlusTwo) {
     box.SetParent(&Form);
     box.SetCaption(u"Option");
     box.SetBounds(0, 0, 200, 60);
-    TZELScreenDC screen;
+    TZELWindowDC screen;
     TZELSelectObject font(screen.Get(), box.Font().Handle());
     SIZE line{};
     ::GetTextExtentPoint32W(screen.Get(), L"Qq", 2, &line);
