@@ -42,3 +42,11 @@ using TZELModuleHandle = TZELUniqueHandle<TZELHandleTraits<HMODULE, ::FreeLibrar
 using TZELIconHandle = TZELUniqueHandle<TZELHandleTraits<HICON, ::DestroyIcon>>;
 // A window its creator destroys with it.
 using TZELWindowHandle = TZELUniqueHandle<TZELHandleTraits<HWND, ::DestroyWindow>>;
+
+template <typename T>
+void ReleaseInterface(T* AInterface) noexcept {
+  AInterface->Release();
+}
+// A COM interface pointer, released when its owner goes.
+template <typename T>
+using TZELComPtr = TZELUniqueHandle<TZELHandleTraits<T*, ReleaseInterface<T>>>;
