@@ -24,8 +24,11 @@ std::u16string SysErrorMessage(DWORD ACode);
 std::u16string LongPathName(const std::u16string& APath);
 
 // The owners of the system's handles. Each closes its handle once, when it goes.
+
+// Traits for the handles whose "none" is INVALID_HANDLE_VALUE, which is no constant
+// expression and so cannot be a template argument itself.
 template <auto ACloseFunction>
-struct TZELInvalidHandleValueTraits {  // "none" is INVALID_HANDLE_VALUE, not a constant expression
+struct TZELInvalidHandleValueTraits {
   using Type = HANDLE;
   static Type Invalid() noexcept { return INVALID_HANDLE_VALUE; }
   static void Close(Type AHandle) noexcept { ACloseFunction(AHandle); }
