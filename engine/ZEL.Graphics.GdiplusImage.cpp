@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ZEL.Classes.Streams.h"
+#include "ZEL.Win32.h"
 
 // The flat GDI+ interface: the few functions used here, declared as the system exports them.
 extern "C" {
@@ -44,10 +45,6 @@ private:
   bool FStarted = false;
 };
 
-struct TStreamRelease {
-  void operator()(IStream* AStream) const noexcept { AStream->Release(); }
-};
-
 }  // namespace
 
 TZELGdiplusImage::TZELGdiplusImage(TStream& AStream) {
@@ -56,8 +53,8 @@ TZELGdiplusImage::TZELGdiplusImage(TStream& AStream) {
   const int64_t size = AStream.Size() - AStream.Position();
   std::vector<BYTE> bytes(static_cast<size_t>(size > 0 ? size : 0));
   if (!bytes.empty()) AStream.ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-  std::unique_ptr<IStream, TStreamRelease> stream(::SHCreateMemStream(bytes.data(), static_cast<UINT>(bytes.size())));
-  if (!stream || GdipLoadImageFromStream(stream.get(), &FImage) != 0 || !FImage)
+  const TZELComPtr<IStream> stream(::SHCreateMemStream(bytes.data(), static_cast<UINT>(bytes.size())));
+  if (!stream || GdipLoadImageFromStream(stream.Get(), &FImage) != 0 || !FImage)
     throw EZELImageError(u"The picture cannot be decoded (" + IntToStr(size) + u" bytes)");
   UINT width = 0, height = 0;
   GdipGetImageWidth(FImage, &width);

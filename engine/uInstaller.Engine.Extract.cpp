@@ -6,7 +6,6 @@
 
 #include "ZEL.Classes.Streams.h"
 #include "ZEL.Classes.StringList.h"
-#include "ZEL.FileFormats.INI.h"
 #include "ZEL.Platform.h"
 #include "ZEL.Utils.FileSystem.h"
 #include "ZEL.Utils.MD5.h"

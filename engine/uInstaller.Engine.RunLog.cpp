@@ -19,7 +19,7 @@ struct TRunLogState {
   std::atomic<bool> Active{false};
   std::u16string FileName;             // empty until chosen
   std::vector<std::string> Pending;    // lines written before the file was chosen
-  HANDLE File = INVALID_HANDLE_VALUE;  // open once the first line went to the file
+  TZELFileHandle File;                // open once the first line went to the file
   bool GaveUp = false;                 // the file could not be opened or written
   SYSTEMTIME Started{};                // for the default file's name
 };
@@ -76,20 +76,21 @@ std::u16string DefaultFileName(const TRunLogState& AState, const std::u16string&
 // Appends ABytes to the file, opening it first; gives the log up on the first failure.
 void WriteToFile(TRunLogState& AState, const std::string& ABytes) {
   if (AState.GaveUp || AState.FileName.empty()) return;
-  if (AState.File == INVALID_HANDLE_VALUE) {
+  if (!AState.File) {
     // Append only: every write goes to the end, also when another process writes the
     // same log (the uninstaller and its copy).
-    AState.File = ::CreateFileW(WStr(AState.FileName), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (AState.File == INVALID_HANDLE_VALUE) {
+    AState.File.Reset(::CreateFileW(WStr(AState.FileName), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                    nullptr));
+    if (!AState.File) {
       AState.GaveUp = true;
       return;
     }
     LARGE_INTEGER size{};
-    if (::GetFileSizeEx(AState.File, &size) && size.QuadPart == 0) WriteToFile(AState, "\xEF\xBB\xBF");
+    if (::GetFileSizeEx(AState.File.Get(), &size) && size.QuadPart == 0) WriteToFile(AState, "\xEF\xBB\xBF");
   }
   DWORD written = 0;
-  if (!::WriteFile(AState.File, ABytes.data(), static_cast<DWORD>(ABytes.size()), &written, nullptr) ||
+  if (!::WriteFile(AState.File.Get(), ABytes.data(), static_cast<DWORD>(ABytes.size()), &written, nullptr) ||
       written != ABytes.size())
     AState.GaveUp = true;
 }
@@ -100,17 +101,12 @@ void WritePending(TRunLogState& AState) {
   AState.Pending.shrink_to_fit();
 }
 
-void CloseFile(TRunLogState& AState) {
-  if (AState.File != INVALID_HANDLE_VALUE) ::CloseHandle(AState.File);
-  AState.File = INVALID_HANDLE_VALUE;
-}
-
 }  // namespace
 
 void StartRunLog(const std::u16string& ACommandLine) {
   TRunLogState& state = State();
   std::lock_guard<std::mutex> guard(state.Lock);
-  CloseFile(state);
+  state.File.Reset();
   state.Active = false;
   state.FileName.clear();
   state.Pending.clear();
@@ -173,8 +169,8 @@ void FinishRunLog() noexcept {
       state.FileName = DefaultFileName(state, program.substr(0, program.rfind(u'.')));
     }
     WritePending(state);
-    CloseFile(state);
+    state.File.Reset();
   } catch (...) {
-    CloseFile(state);
+    state.File.Reset();
   }
 }

@@ -81,7 +81,6 @@ DWORD WINAPI TZELThread::ThreadProc(void* AParam) noexcept {
     // Nothing may leave a thread's entry; bodies report their own failures.
   }
   GCurrentThread = nullptr;
-  self->FFinished = true;
   return 0;
 }
 

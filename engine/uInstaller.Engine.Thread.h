@@ -30,7 +30,6 @@ public:
   // True when the thread ended within ATimeOut ms. On the main thread, messages sent to
   // the main thread's windows are served while waiting.
   bool WaitFor(DWORD ATimeOut = INFINITE_WAIT);
-  bool Finished() const noexcept { return FFinished.load(); }
   // The TZELThread whose body runs on the calling thread, or nullptr on any other thread.
   static TZELThread* Current() noexcept;
 
@@ -46,7 +45,6 @@ private:
 
   TZELKernelHandle FHandle;
   std::atomic<bool> FTerminated{false};
-  std::atomic<bool> FFinished{false};
   bool FStarted = false;
 };
 

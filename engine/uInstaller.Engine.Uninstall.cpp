@@ -61,9 +61,8 @@ std::u16string ReadText(HKEY AKey, const wchar_t* AName) {
 }
 
 bool DeleteKeyTree(HKEY ARoot, const std::u16string& AKey) {
-  HKEY raw = nullptr;
-  if (::RegOpenKeyExW(ARoot, WStr(AKey), 0, KEY_READ, &raw) != ERROR_SUCCESS) return true;
-  TZELRegKey key(raw);
+  TZELRegKey key;
+  if (::RegOpenKeyExW(ARoot, WStr(AKey), 0, KEY_READ, key.Put()) != ERROR_SUCCESS) return true;
   DWORD count = 0;
   ::RegQueryInfoKeyW(key.Get(), nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr, nullptr,
                      nullptr, nullptr);
@@ -94,13 +93,12 @@ void CallEntryPoint(const std::u16string& AFileName, const char* AEntry) {
   ::GetCurrentDirectoryW(MAX_PATH + 1, oldFolder);
   const std::u16string folder = ExtractFilePath(AFileName);
   if (!folder.empty()) ::SetCurrentDirectoryW(WStr(folder));
-  const std::unique_ptr<std::remove_pointer_t<HMODULE>, decltype(&::FreeLibrary)> library(
-      ::LoadLibraryW(WStr(AFileName)), &::FreeLibrary);
+  const TZELModuleHandle library(::LoadLibraryW(WStr(AFileName)));
   ::SetCurrentDirectoryW(oldFolder);
   ::SetErrorMode(oldMode);
   if (!library) return;
   using TEntry = HRESULT(WINAPI*)();
-  if (auto entry = reinterpret_cast<TEntry>(reinterpret_cast<void*>(::GetProcAddress(library.get(), AEntry)))) entry();
+  if (auto entry = reinterpret_cast<TEntry>(reinterpret_cast<void*>(::GetProcAddress(library.Get(), AEntry)))) entry();
 }
 
 }  // namespace
@@ -111,10 +109,9 @@ std::u16string UninstallKeyName(const std::u16string& AName) {
 
 bool TInstallerProgramsRepository::GetApplicationPath(const std::u16string& AName, std::u16string& APath) {
   APath.clear();
-  HKEY raw = nullptr;
-  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, WStr(UninstallKeyName(AName)), 0, KEY_READ, &raw) != ERROR_SUCCESS)
+  TZELRegKey key;
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, WStr(UninstallKeyName(AName)), 0, KEY_READ, key.Put()) != ERROR_SUCCESS)
     return false;
-  TZELRegKey key(raw);
   APath = ReadText(key.Get(), L"InstallPath");
   if (!APath.empty()) APath = IncludeTrailingBackslash(APath);
   if (!DirectoryExists(APath)) APath = ExtractFilePath(ReadText(key.Get(), L"UninstallString"));
@@ -128,16 +125,15 @@ bool TInstallerProgramsRepository::UninstallRegister(const std::u16string& AName
                                                      const std::u16string& AHomePage) {
   if (IsBlankName(AName)) return false;
   const std::u16string keyName = UninstallKeyName(AName);
-  HKEY raw = nullptr;
-  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, WStr(keyName), 0, KEY_READ | KEY_WRITE, &raw) != ERROR_SUCCESS) {
-    const LSTATUS result =
-        ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, WStr(keyName), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &raw, nullptr);
+  TZELRegKey key;
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, WStr(keyName), 0, KEY_READ | KEY_WRITE, key.Put()) != ERROR_SUCCESS) {
+    const LSTATUS result = ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, WStr(keyName), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                             nullptr, key.Put(), nullptr);
     if (result != ERROR_SUCCESS) {
       RunLog(u"Registry key not written: HKLM\\" + keyName + u": " + SysErrorMessage(result));
       return false;
     }
   }
-  TZELRegKey key(raw);
   WriteDWord(key.Get(), keyName, L"NoModify", 1);
   WriteDWord(key.Get(), keyName, L"NoRepair", 1);
   WriteText(key.Get(), keyName, L"DisplayIcon", AFileName);

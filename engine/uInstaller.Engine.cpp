@@ -82,7 +82,7 @@ TInstaller::TInstaller() {
     CreateHandle();
     // A damaged data file unpacked in the background is reported as soon as it is known.
     if (!FResources->ProductPackageChecked())
-      FResources->ProductPackage().NotifyWhenEnded(FHandle.get(), WM_INSTALLER_PACKAGE_ENDED);
+      FResources->ProductPackage().NotifyWhenEnded(FHandle.Get(), WM_INSTALLER_PACKAGE_ENDED);
     DetectMode();
   } catch (...) {
     Destroy();
@@ -100,7 +100,7 @@ void TInstaller::Destroy() noexcept {
   FProductInfo.reset();
   FExtractHelper.reset();
   FResources.reset();
-  FHandle.reset();
+  FHandle.Reset();
   FLock.reset();
   if (GInstaller == this) GInstaller = nullptr;
 }
@@ -125,7 +125,7 @@ void TInstaller::CreateHandle() {
     const DWORD code = ::GetLastError();
     throw EOSError(SysErrorMessage(code), code);
   }
-  FHandle.reset(handle);
+  FHandle.Reset(handle);
 }
 
 LRESULT CALLBACK TInstaller::StaticWindowProc(HWND AWnd, UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
@@ -134,7 +134,7 @@ LRESULT CALLBACK TInstaller::StaticWindowProc(HWND AWnd, UINT AMessage, WPARAM A
     ::SetWindowLongPtrW(AWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
   auto* self = reinterpret_cast<TInstaller*>(::GetWindowLongPtrW(AWnd, GWLP_USERDATA));
-  if (!self || !self->FHandle || self->FHandle.get() != AWnd) return ::DefWindowProcW(AWnd, AMessage, AWParam, ALParam);
+  if (!self || !self->FHandle || self->FHandle.Get() != AWnd) return ::DefWindowProcW(AWnd, AMessage, AWParam, ALParam);
   try {
     return self->WindowProc(AMessage, AWParam, ALParam);
   } catch (const Exception& E) {
@@ -169,7 +169,7 @@ LRESULT TInstaller::WindowProc(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
       return 0;
     }
     default:
-      return ::DefWindowProcW(FHandle.get(), AMessage, AWParam, ALParam);
+      return ::DefWindowProcW(FHandle.Get(), AMessage, AWParam, ALParam);
   }
 }
 
@@ -189,7 +189,7 @@ void TInstaller::SendOwnMessage(UINT AMessage, const void* APayload) {
     std::lock_guard<std::mutex> guard(FOwnMessagesLock);
     FOwnMessages.push_back(APayload);
   }
-  ::SendMessageW(FHandle.get(), AMessage, 0, reinterpret_cast<LPARAM>(APayload));
+  ::SendMessageW(FHandle.Get(), AMessage, 0, reinterpret_cast<LPARAM>(APayload));
   std::lock_guard<std::mutex> guard(FOwnMessagesLock);
   FOwnMessages.erase(std::find(FOwnMessages.begin(), FOwnMessages.end(), APayload));
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "ZEL.Win32.CriticalSection.h"
+#include "ZEL.Win32.h"
 #include "uInstaller.Engine.Classes.h"
 #include "uInstaller.Engine.Destination.h"
 
@@ -36,34 +38,6 @@ using TInstallModeAttributes = uint8_t;
 
 enum TInstallerState : uint8_t { isPreparing, isInstalling, isComplete };
 
-// A Windows lock that the owning thread may enter again.
-class TZELCriticalSection {
-public:
-  TZELCriticalSection() { ::InitializeCriticalSection(&FSection); }
-  ~TZELCriticalSection() { ::DeleteCriticalSection(&FSection); }
-  TZELCriticalSection(const TZELCriticalSection&) = delete;
-  TZELCriticalSection& operator=(const TZELCriticalSection&) = delete;
-  void Enter() noexcept { ::EnterCriticalSection(&FSection); }
-  void Leave() noexcept { ::LeaveCriticalSection(&FSection); }
-
-private:
-  CRITICAL_SECTION FSection;
-};
-
-class TZELLockGuard {
-public:
-  explicit TZELLockGuard(TZELCriticalSection& ALock) : FLock(ALock) { FLock.Enter(); }
-  ~TZELLockGuard() { FLock.Leave(); }
-  TZELLockGuard(const TZELLockGuard&) = delete;
-  TZELLockGuard& operator=(const TZELLockGuard&) = delete;
-
-private:
-  TZELCriticalSection& FLock;
-};
-
-// A window owned by its creator and destroyed with it.
-using TZELWindow = std::unique_ptr<std::remove_pointer_t<HWND>, decltype(&::DestroyWindow)>;
-
 class TInstaller {
 public:
   // Stores itself in the global reference first; fails with what the resources or the
@@ -80,7 +54,7 @@ public:
   TInstallerResources& Resources() noexcept { return *FResources; }
   TInstallMode Mode() const noexcept { return FMode; }
   TInstallerState State() const noexcept { return FState; }
-  HWND Handle() const noexcept { return FHandle.get(); }
+  HWND Handle() const noexcept { return FHandle.Get(); }
   TZELThread* Thread() const noexcept { return FThread.get(); }
 
   const std::u16string& DestPath() const noexcept { return FDestPath; }
@@ -140,7 +114,6 @@ private:
   std::u16string CheckDestPath();
   size_t LongestNameBelowDest();
   const TProtectedFolders& ProtectedFolders();
-  void SetModeAttributesValue(TInstallModeAttributes AValue) noexcept { FModeAttributes = AValue; }
   void DispatchNotification(int32_t AEvent, intptr_t AData);
   // Sends the window a message whose lParam is APayload, which the window acts on only
   // while it is in flight (IsOwnMessage).
@@ -156,7 +129,7 @@ private:
   std::u16string FDestPathRefusal;
   std::unique_ptr<TZELStringList> FErrorLog;
   std::unique_ptr<TInstallerExtractHelper> FExtractHelper;
-  TZELWindow FHandle{nullptr, &::DestroyWindow};
+  TZELWindowHandle FHandle;
   std::vector<IInstallerNotify*> FListeners;
   std::unique_ptr<TZELCriticalSection> FLock;
   std::mutex FOwnMessagesLock;

@@ -87,6 +87,29 @@ void TStream::WriteInt64(int64_t AValue) {
   WriteUInt32(static_cast<uint32_t>(v >> 32));
 }
 
+// --- streams over a block of memory: the memory stream's own, a resource of a module
+
+namespace {
+
+// Moves up to ACount bytes from APosition of the block of ASize bytes; returns the count.
+int64_t ReadFromBlock(const uint8_t* AData, int64_t ASize, int64_t& APosition, void* ABuffer, int64_t ACount) {
+  const int64_t n = std::max<int64_t>(0, std::min(ACount, ASize - APosition));
+  if (n > 0) std::memcpy(ABuffer, AData + APosition, static_cast<size_t>(n));
+  APosition += n;
+  return n;
+}
+
+// A position may lie past the end (writing there fills the gap), never before the start.
+int64_t SeekInBlock(int64_t ASize, int64_t& APosition, int64_t AOffset, TSeekOrigin AOrigin) {
+  const int64_t base = AOrigin == TSeekOrigin::Beginning ? 0
+                       : AOrigin == TSeekOrigin::Current ? APosition
+                                                         : ASize;
+  APosition = std::max<int64_t>(0, base + AOffset);
+  return APosition;
+}
+
+}  // namespace
+
 // --- TMemoryStream
 
 void TMemoryStream::FreeDeleter::operator()(uint8_t* p) const noexcept { std::free(p); }
@@ -102,10 +125,7 @@ void TMemoryStream::Reserve(int64_t ACapacity) {
 }
 
 int64_t TMemoryStream::Read(void* ABuffer, int64_t ACount) {
-  const int64_t n = std::max<int64_t>(0, std::min(ACount, FSize - FPosition));
-  if (n > 0) std::memcpy(ABuffer, FMemory.get() + FPosition, static_cast<size_t>(n));
-  FPosition += n;
-  return n;
+  return ReadFromBlock(FMemory.get(), FSize, FPosition, ABuffer, ACount);
 }
 
 int64_t TMemoryStream::Write(const void* ABuffer, int64_t ACount) {
@@ -120,11 +140,7 @@ int64_t TMemoryStream::Write(const void* ABuffer, int64_t ACount) {
 }
 
 int64_t TMemoryStream::Seek(int64_t AOffset, TSeekOrigin AOrigin) {
-  const int64_t base = AOrigin == TSeekOrigin::Beginning ? 0
-                       : AOrigin == TSeekOrigin::Current ? FPosition
-                                                         : FSize;
-  FPosition = std::max<int64_t>(0, base + AOffset);
-  return FPosition;
+  return SeekInBlock(FSize, FPosition, AOffset, AOrigin);
 }
 
 void TMemoryStream::SetSize(int64_t ASize) {
@@ -160,55 +176,81 @@ void TMemoryStream::SaveToFile(const std::u16string& AFileName) {
   SaveToStream(file);
 }
 
-// --- TZELFileStream
+// --- TZELHandleStream
 
-TZELFileStream::TZELFileStream(const std::u16string& AFileName, TFileAccess AAccess)
-    : FFileName(AFileName) {
-  std::u16string error;
-  FHandle = ZELPlatform::OpenFile(AFileName, AAccess, error);
-  if (FHandle == ZELPlatform::InvalidFileHandle) {
-    if (AAccess == TFileAccess::Create)
-      throw EFCreateError(u"Cannot create file \"" + AFileName + u"\". " + error);
-    throw EFOpenError(u"Cannot open file \"" + AFileName + u"\". " + error);
+namespace {
+
+// The platform moves at most this much in one call.
+constexpr int64_t kLargestPiece = 1 << 30;
+
+// Moves ACount bytes through AMove(done, piece) in pieces the platform takes, until a piece
+// falls short (the end of the file, or a failure). Returns the count moved.
+template <typename F>
+int64_t MoveInPieces(int64_t ACount, F AMove) {
+  int64_t done = 0;
+  while (done < ACount) {
+    const auto piece = static_cast<uint32_t>(std::min(ACount - done, kLargestPiece));
+    const uint32_t n = AMove(done, piece);
+    done += n;
+    if (n < piece) break;
   }
+  return done;
 }
 
-TZELFileStream::~TZELFileStream() { ZELPlatform::CloseFile(FHandle); }
+}  // namespace
 
-int64_t TZELFileStream::Read(void* ABuffer, int64_t ACount) {
+TZELHandleStream::TZELHandleStream(ZELPlatform::TFile AFile, std::u16string AFileText)
+    : FFile(std::move(AFile)), FFileText(std::move(AFileText)) {}
+
+int64_t TZELHandleStream::Read(void* ABuffer, int64_t ACount) {
   auto* p = static_cast<uint8_t*>(ABuffer);
-  int64_t done = 0;
-  while (done < ACount) {
-    const auto chunk = static_cast<uint32_t>(std::min<int64_t>(ACount - done, 1 << 30));
-    const uint32_t n = ZELPlatform::ReadFile(FHandle, p + done, chunk);
-    done += n;
-    if (n < chunk) break;
-  }
-  return done;
+  return MoveInPieces(ACount, [&](int64_t ADone, uint32_t APiece) {
+    return ZELPlatform::ReadFile(Handle(), p + ADone, APiece);
+  });
 }
 
-int64_t TZELFileStream::Write(const void* ABuffer, int64_t ACount) {
+int64_t TZELHandleStream::Write(const void* ABuffer, int64_t ACount) {
   const auto* p = static_cast<const uint8_t*>(ABuffer);
-  int64_t done = 0;
-  while (done < ACount) {
-    const auto chunk = static_cast<uint32_t>(std::min<int64_t>(ACount - done, 1 << 30));
-    const uint32_t n = ZELPlatform::WriteFile(FHandle, p + done, chunk);
-    done += n;
-    if (n < chunk) break;
-  }
-  return done;
+  return MoveInPieces(ACount, [&](int64_t ADone, uint32_t APiece) {
+    return ZELPlatform::WriteFile(Handle(), p + ADone, APiece);
+  });
 }
 
-int64_t TZELFileStream::Seek(int64_t AOffset, TSeekOrigin AOrigin) {
-  return ZELPlatform::SeekFile(FHandle, AOffset, AOrigin);
+int64_t TZELHandleStream::Seek(int64_t AOffset, TSeekOrigin AOrigin) {
+  return ZELPlatform::SeekFile(Handle(), AOffset, AOrigin);
 }
 
-void TZELFileStream::SetSize(int64_t ASize) {
+void TZELHandleStream::SetSize(int64_t ASize) {
   const int64_t pos = Position();
-  if (Seek(ASize, TSeekOrigin::Beginning) != ASize || !ZELPlatform::TruncateFile(FHandle))
-    throw EStreamError(u"Cannot change the size of \"" + FFileName + u"\"");
+  if (Seek(ASize, TSeekOrigin::Beginning) != ASize || !ZELPlatform::TruncateFile(Handle()))
+    throw EStreamError(u"Cannot change the size of " + FFileText);
   if (pos < ASize) SetPosition(pos);
 }
+
+// --- TZELFileStream
+
+namespace {
+
+ZELPlatform::TFile OpenOrRaise(const std::u16string& AFileName, ZELPlatform::TFileAccess AAccess) {
+  std::u16string error;
+  ZELPlatform::TFile file(ZELPlatform::OpenFile(AFileName, AAccess, error));
+  if (file) return file;
+  if (AAccess == ZELPlatform::TFileAccess::Create)
+    throw EFCreateError(u"Cannot create file \"" + AFileName + u"\". " + error);
+  throw EFOpenError(u"Cannot open file \"" + AFileName + u"\". " + error);
+}
+
+ZELPlatform::TFile CreateTemporaryOrRaise(const std::u16string& AFolder) {
+  std::u16string error;
+  ZELPlatform::TFile file(ZELPlatform::CreateTemporaryFile(AFolder, error));
+  if (!file) throw EFCreateError(u"Cannot create a temporary file in \"" + AFolder + u"\". " + error);
+  return file;
+}
+
+}  // namespace
+
+TZELFileStream::TZELFileStream(const std::u16string& AFileName, TFileAccess AAccess)
+    : TZELHandleStream(OpenOrRaise(AFileName, AAccess), u"\"" + AFileName + u"\""), FFileName(AFileName) {}
 
 // --- TResourceStream
 
@@ -222,10 +264,7 @@ TResourceStream::TResourceStream(const void* AModule, const std::u16string& ANam
 }
 
 int64_t TResourceStream::Read(void* ABuffer, int64_t ACount) {
-  const int64_t n = std::max<int64_t>(0, std::min(ACount, FSize - FPosition));
-  if (n > 0) std::memcpy(ABuffer, FData + FPosition, static_cast<size_t>(n));
-  FPosition += n;
-  return n;
+  return ReadFromBlock(FData, FSize, FPosition, ABuffer, ACount);
 }
 
 int64_t TResourceStream::Write(const void*, int64_t) {
@@ -233,69 +272,20 @@ int64_t TResourceStream::Write(const void*, int64_t) {
 }
 
 int64_t TResourceStream::Seek(int64_t AOffset, TSeekOrigin AOrigin) {
-  const int64_t base = AOrigin == TSeekOrigin::Beginning ? 0
-                       : AOrigin == TSeekOrigin::Current ? FPosition
-                                                         : FSize;
-  FPosition = std::max<int64_t>(0, base + AOffset);
-  return FPosition;
+  return SeekInBlock(FSize, FPosition, AOffset, AOrigin);
 }
 
 void TResourceStream::SetSize(int64_t) { throw EStreamError(u"Cannot resize a read-only resource stream"); }
 
 // --- TZELTemporaryFileStream
 
-TZELTemporaryFileStream::TZELTemporaryFileStream(const std::u16string& AFolder) : FFolder(AFolder) {
-  std::u16string error;
-  FHandle = ZELPlatform::CreateTemporaryFile(AFolder, error);
-  if (FHandle == ZELPlatform::InvalidFileHandle)
-    throw EFCreateError(u"Cannot create a temporary file in \"" + AFolder + u"\". " + error);
-}
-
-TZELTemporaryFileStream::~TZELTemporaryFileStream() { ZELPlatform::CloseFile(FHandle); }
-
-int64_t TZELTemporaryFileStream::Read(void* ABuffer, int64_t ACount) {
-  auto* p = static_cast<uint8_t*>(ABuffer);
-  int64_t done = 0;
-  while (done < ACount) {
-    const auto chunk = static_cast<uint32_t>(std::min<int64_t>(ACount - done, 1 << 30));
-    const uint32_t n = ZELPlatform::ReadFile(FHandle, p + done, chunk);
-    done += n;
-    if (n < chunk) break;
-  }
-  return done;
-}
-
-int64_t TZELTemporaryFileStream::Write(const void* ABuffer, int64_t ACount) {
-  const auto* p = static_cast<const uint8_t*>(ABuffer);
-  int64_t done = 0;
-  while (done < ACount) {
-    const auto chunk = static_cast<uint32_t>(std::min<int64_t>(ACount - done, 1 << 30));
-    const uint32_t n = ZELPlatform::WriteFile(FHandle, p + done, chunk);
-    done += n;
-    if (n < chunk) break;
-  }
-  return done;
-}
-
-int64_t TZELTemporaryFileStream::Seek(int64_t AOffset, TSeekOrigin AOrigin) {
-  return ZELPlatform::SeekFile(FHandle, AOffset, AOrigin);
-}
-
-void TZELTemporaryFileStream::SetSize(int64_t ASize) {
-  const int64_t pos = Position();
-  if (Seek(ASize, TSeekOrigin::Beginning) != ASize || !ZELPlatform::TruncateFile(FHandle))
-    throw EStreamError(u"Cannot change the size of a temporary file in \"" + FFolder + u"\"");
-  if (pos < ASize) SetPosition(pos);
-}
+TZELTemporaryFileStream::TZELTemporaryFileStream(const std::u16string& AFolder)
+    : TZELHandleStream(CreateTemporaryOrRaise(AFolder), u"a temporary file in \"" + AFolder + u"\""),
+      FFolder(AFolder) {}
 
 int64_t TZELTemporaryFileStream::ReadAt(int64_t AOffset, void* ABuffer, int64_t ACount) const {
   auto* p = static_cast<uint8_t*>(ABuffer);
-  int64_t done = 0;
-  while (done < ACount) {
-    const auto chunk = static_cast<uint32_t>(std::min<int64_t>(ACount - done, 1 << 30));
-    const uint32_t n = ZELPlatform::ReadFileAt(FHandle, AOffset + done, p + done, chunk);
-    done += n;
-    if (n < chunk) break;
-  }
-  return done;
+  return MoveInPieces(ACount, [&](int64_t ADone, uint32_t APiece) {
+    return ZELPlatform::ReadFileAt(Handle(), AOffset + ADone, p + ADone, APiece);
+  });
 }

@@ -1,6 +1,6 @@
-// Byte streams: the abstract TStream, the in-memory TMemoryStream, the file stream
-// TZELFileStream and the read-only TResourceStream over a resource of a module. Every
-// format reads and writes through them.
+// Byte streams: the abstract TStream, the in-memory TMemoryStream, the file streams over a
+// handle (TZELFileStream, TZELTemporaryFileStream) and the read-only TResourceStream over a
+// resource of a module. Every format reads and writes through them.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,12 @@
 
 using ZELPlatform::TSeekOrigin;
 
+// A stream stands for one source or sink of bytes: it is never copied.
 class TStream {
 public:
+  TStream() = default;
+  TStream(const TStream&) = delete;
+  TStream& operator=(const TStream&) = delete;
   virtual ~TStream() = default;
   // Each returns the number of bytes moved, which may be fewer than asked.
   virtual int64_t Read(void* ABuffer, int64_t ACount) = 0;
@@ -48,10 +52,6 @@ public:
 // A stream held in one growable block of memory.
 class TMemoryStream : public TStream {
 public:
-  TMemoryStream() = default;
-  TMemoryStream(const TMemoryStream&) = delete;
-  TMemoryStream& operator=(const TMemoryStream&) = delete;
-
   int64_t Read(void* ABuffer, int64_t ACount) override;
   int64_t Write(const void* ABuffer, int64_t ACount) override;
   int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override;
@@ -79,26 +79,36 @@ private:
   int64_t FPosition = 0;
 };
 
-// A file on disk. Opening an existing file for reading shares it for reading and
-// writing; creating a file replaces it and holds it exclusively. A failure raises
-// EFOpenError / EFCreateError naming the file.
-class TZELFileStream : public TStream {
+// A stream over an open file of the platform, which it owns and closes. The file and
+// temporary file streams differ only in how they open it.
+class TZELHandleStream : public TStream {
 public:
-  using TFileAccess = ZELPlatform::TFileAccess;
-  TZELFileStream(const std::u16string& AFileName, TFileAccess AAccess);
-  ~TZELFileStream() override;
-  TZELFileStream(const TZELFileStream&) = delete;
-  TZELFileStream& operator=(const TZELFileStream&) = delete;
-
   int64_t Read(void* ABuffer, int64_t ACount) override;
   int64_t Write(const void* ABuffer, int64_t ACount) override;
   int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override;
   void SetSize(int64_t ASize) override;
+
+protected:
+  // AFileText names the file in failures, as in: Cannot change the size of <AFileText>.
+  TZELHandleStream(ZELPlatform::TFile AFile, std::u16string AFileText);
+  ZELPlatform::TFileHandle Handle() const noexcept { return FFile.Get(); }
+
+private:
+  ZELPlatform::TFile FFile;
+  std::u16string FFileText;
+};
+
+// A file on disk. Opening an existing file for reading shares it for reading and
+// writing; creating a file replaces it and holds it exclusively. A failure raises
+// EFOpenError / EFCreateError naming the file.
+class TZELFileStream : public TZELHandleStream {
+public:
+  using TFileAccess = ZELPlatform::TFileAccess;
+  TZELFileStream(const std::u16string& AFileName, TFileAccess AAccess);
   const std::u16string& FileName() const noexcept { return FFileName; }
 
 private:
   std::u16string FFileName;
-  ZELPlatform::TFileHandle FHandle;
 };
 
 // The type of raw data resources (RCDATA), as TResourceStream takes a numeric type.
@@ -110,8 +120,6 @@ class TResourceStream : public TStream {
 public:
   // Raises EResNotFound naming the resource when the module does not hold it.
   TResourceStream(const void* AModule, const std::u16string& AName, const std::u16string& AType);
-  TResourceStream(const TResourceStream&) = delete;
-  TResourceStream& operator=(const TResourceStream&) = delete;
 
   int64_t Read(void* ABuffer, int64_t ACount) override;
   // The resource cannot change: writing or resizing raises EStreamError.
@@ -129,23 +137,16 @@ private:
 // A file of the process's own in a folder, which the system deletes once it is closed, also
 // when the process ends abruptly (ZELPlatform::CreateTemporaryFile): room on disk for data
 // too large to hold in memory. A failure to create it raises EFCreateError naming the folder.
-class TZELTemporaryFileStream : public TStream {
+class TZELTemporaryFileStream : public TZELHandleStream {
 public:
   explicit TZELTemporaryFileStream(const std::u16string& AFolder);
-  ~TZELTemporaryFileStream() override;
-  TZELTemporaryFileStream(const TZELTemporaryFileStream&) = delete;
-  TZELTemporaryFileStream& operator=(const TZELTemporaryFileStream&) = delete;
 
-  int64_t Read(void* ABuffer, int64_t ACount) override;
-  int64_t Write(const void* ABuffer, int64_t ACount) override;
-  int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override;
-  void SetSize(int64_t ASize) override;
   // Reads up to ACount bytes at AOffset whatever the position; several threads may read at
-  // once this way while nothing writes. Returns the count read.
+  // once this way while nothing writes. Returns the count read. The position afterwards is
+  // the platform's (Windows leaves it after the bytes read): seek before the next Read or Write.
   int64_t ReadAt(int64_t AOffset, void* ABuffer, int64_t ACount) const;
   const std::u16string& Folder() const noexcept { return FFolder; }
 
 private:
   std::u16string FFolder;
-  ZELPlatform::TFileHandle FHandle;
 };

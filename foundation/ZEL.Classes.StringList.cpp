@@ -32,24 +32,14 @@ void TZELStringList::SetObjects(int AIndex, void* AObject) {
   FItems[static_cast<size_t>(AIndex)].FObject = AObject;
 }
 
-const std::shared_ptr<void>& TZELStringList::Interfaces(int AIndex) const {
-  CheckIndex(AIndex, Count());
-  return FItems[static_cast<size_t>(AIndex)].FInterface;
-}
-
-void TZELStringList::SetInterfaces(int AIndex, std::shared_ptr<void> AInterface) {
-  CheckIndex(AIndex, Count());
-  FItems[static_cast<size_t>(AIndex)].FInterface = std::move(AInterface);
-}
-
 int TZELStringList::AddObject(std::u16string AValue, void* AObject) {
-  FItems.push_back(TItem{std::move(AValue), AObject, nullptr});
+  FItems.push_back(TItem{std::move(AValue), AObject});
   return Count() - 1;
 }
 
 void TZELStringList::InsertObject(int AIndex, std::u16string AValue, void* AObject) {
   CheckIndex(AIndex, Count() + 1);
-  FItems.insert(FItems.begin() + AIndex, TItem{std::move(AValue), AObject, nullptr});
+  FItems.insert(FItems.begin() + AIndex, TItem{std::move(AValue), AObject});
 }
 
 void TZELStringList::Delete(int AIndex) {
@@ -154,11 +144,11 @@ void TZELStringList::SetText(const std::u16string& AText) {
       ++i;
       continue;
     }
-    items.push_back(TItem{AText.substr(start, i - start), nullptr, nullptr});
+    items.push_back(TItem{AText.substr(start, i - start), nullptr});
     i += (c == u'\r' && i + 1 < n && AText[i + 1] == u'\n') ? 2 : 1;
     start = i;
   }
-  if (start < n) items.push_back(TItem{AText.substr(start), nullptr, nullptr});
+  if (start < n) items.push_back(TItem{AText.substr(start), nullptr});
   FItems.swap(items);
 }
 

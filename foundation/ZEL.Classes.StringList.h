@@ -1,9 +1,8 @@
-// TZELStringList: an ordered list of UTF-16 lines, each with an object slot and an
-// interface slot, split into name and value at the first delimiter.
+// TZELStringList: an ordered list of UTF-16 lines, each with an object slot, split into name
+// and value at the first delimiter.
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,14 +22,11 @@ public:
 
   // The line at a position; a position outside the list raises EListError.
   const std::u16string& Strings(int AIndex) const;
-  // Replaces the text of a line; its object and interface stay.
+  // Replaces the text of a line; its object stays.
   void SetStrings(int AIndex, std::u16string AValue);
   // Anything the list's user attaches to a line; the list neither owns nor frees it.
   void* Objects(int AIndex) const;
   void SetObjects(int AIndex, void* AObject);
-  // A counted reference held for as long as the line holds it.
-  const std::shared_ptr<void>& Interfaces(int AIndex) const;
-  void SetInterfaces(int AIndex, std::shared_ptr<void> AInterface);
 
   int Add(std::u16string AValue) { return AddObject(std::move(AValue), nullptr); }
   int AddObject(std::u16string AValue, void* AObject);
@@ -39,7 +35,7 @@ public:
   void Delete(int AIndex);
   void Exchange(int AIndex1, int AIndex2);
   void Clear() noexcept { FItems.clear(); }
-  // Replaces the lines (objects and interfaces included) by a copy of ASource's.
+  // Replaces the lines (objects included) by a copy of ASource's.
   void Assign(const TZELStringList& ASource);
   void AddStrings(const TZELStringList& ASource);
 
@@ -79,7 +75,6 @@ private:
   struct TItem {
     std::u16string FString;
     void* FObject = nullptr;
-    std::shared_ptr<void> FInterface;
   };
   void CheckIndex(int AIndex, int ALimit) const;
   bool SameName(const std::u16string& A, const std::u16string& B) const;

@@ -17,12 +17,6 @@ public:
   virtual ~TZELUnknownObject() = default;
 };
 
-// "The interface query": the object as I, or nullptr when it does not implement I.
-template <typename I>
-I* Supports(TZELUnknownObject* AObject) noexcept {
-  return dynamic_cast<I*>(AObject);
-}
-
 // A notification that something changed; the argument is the sender.
 using TZELNotifyEvent = std::function<void(TZELUnknownObject* ASender)>;
 
@@ -45,7 +39,6 @@ public:
   TZELObjectList(const TZELObjectList&) = delete;
   TZELObjectList& operator=(const TZELObjectList&) = delete;
 
-  bool OwnsObjects() const noexcept { return FOwnsObjects; }
   int Count() const noexcept { return static_cast<int>(FItems.size()); }
   T* GetItem(int AIndex) const {
     CheckIndex(AIndex, Count());

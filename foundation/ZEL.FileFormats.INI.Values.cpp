@@ -4,6 +4,7 @@
 #include "ZEL.Classes.Streams.h"
 #include "ZEL.FileFormats.INI.h"
 #include "ZEL.Platform.h"
+#include "ZEL.Utils.ScopeExit.h"
 #include "ZEL.Utils.Strings.h"
 
 namespace {
@@ -27,25 +28,7 @@ int32_t IntField(const std::vector<std::u16string>& AFields, size_t AIndex) {
   return AIndex < AFields.size() ? StrToIntDef(AFields[AIndex], 0) : 0;
 }
 
-int HexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  return -1;
-}
-
-// Runs AWork inside BeginUpdate/EndUpdate, so that it reports one change.
-template <typename F>
-void Updating(TZELIniFile& AIni, F AWork) {
-  AIni.BeginUpdate();
-  try {
-    AWork();
-  } catch (...) {
-    AIni.EndUpdate();
-    throw;
-  }
-  AIni.EndUpdate();
-}
+const char16_t* BoolText(bool AValue) { return AValue ? u"1" : u"0"; }
 
 }  // namespace
 
@@ -71,15 +54,14 @@ bool TZELIniFile::ReadStringEx(const std::u16string& ASection, const std::u16str
 
 void TZELIniFile::WriteString(const std::u16string& ASection, const std::u16string& AKey,
                               const std::u16string& AValue) {
-  Updating(*this, [&] {
-    TZELIniFileSection* section = FindSection(ASection);
-    if (!section) section = AddSection(ASection);
-    const int index = IndexOfKey(*section, AKey);
-    if (index < 0)
-      section->Add(AKey + u'=' + AValue);
-    else
-      SetKeyValue(*section, index, AKey, AValue);
-  });
+  const TZELUpdateGuard update(*this);  // one change, however the line comes about
+  TZELIniFileSection* section = FindSection(ASection);
+  if (!section) section = AddSection(ASection);
+  const int index = IndexOfKey(*section, AKey);
+  if (index < 0)
+    section->Add(AKey + u'=' + AValue);
+  else
+    SetKeyValue(*section, index, AKey, AValue);
 }
 
 void TZELIniFile::WriteString(const std::u16string& ASection, const std::u16string& AKey,
@@ -104,10 +86,7 @@ void TZELIniFile::WriteInteger(const std::u16string& ASection, const std::u16str
 
 void TZELIniFile::WriteInteger(const std::u16string& ASection, const std::u16string& AKey,
                                int32_t AValue, int32_t ADefaultValue) {
-  if (AValue == ADefaultValue)
-    DeleteKey(ASection, AKey);
-  else
-    WriteInteger(ASection, AKey, AValue);
+  WriteString(ASection, AKey, IntToStr(AValue), IntToStr(ADefaultValue));  // equal texts, equal values
 }
 
 int64_t TZELIniFile::ReadInt64(const std::u16string& ASection, const std::u16string& AKey,
@@ -122,10 +101,7 @@ void TZELIniFile::WriteInt64(const std::u16string& ASection, const std::u16strin
 
 void TZELIniFile::WriteInt64(const std::u16string& ASection, const std::u16string& AKey,
                              int64_t AValue, int64_t ADefaultValue) {
-  if (AValue == ADefaultValue)
-    DeleteKey(ASection, AKey);
-  else
-    WriteInt64(ASection, AKey, AValue);
+  WriteString(ASection, AKey, IntToStr(AValue), IntToStr(ADefaultValue));  // equal texts, equal values
 }
 
 bool TZELIniFile::ReadBool(const std::u16string& ASection, const std::u16string& AKey, bool ADefault) {
@@ -133,15 +109,12 @@ bool TZELIniFile::ReadBool(const std::u16string& ASection, const std::u16string&
 }
 
 void TZELIniFile::WriteBool(const std::u16string& ASection, const std::u16string& AKey, bool AValue) {
-  WriteString(ASection, AKey, AValue ? u"1" : u"0");
+  WriteString(ASection, AKey, BoolText(AValue));
 }
 
 void TZELIniFile::WriteBool(const std::u16string& ASection, const std::u16string& AKey, bool AValue,
                             bool ADefaultValue) {
-  if (AValue == ADefaultValue)
-    DeleteKey(ASection, AKey);
-  else
-    WriteBool(ASection, AKey, AValue);
+  WriteString(ASection, AKey, BoolText(AValue), BoolText(ADefaultValue));  // equal texts, equal values
 }
 
 double TZELIniFile::ReadFloat(const std::u16string& ASection, const std::u16string& AKey, double ADefault) {
@@ -221,8 +194,8 @@ bool TZELIniFile::ReadStream(const std::u16string& ASection, const std::u16strin
   // Decoded completely before the stream is touched: invalid text changes nothing in it.
   std::string bytes(text.size() / 2, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) {
-    const int hi = HexValue(text[2 * i]);
-    const int lo = HexValue(text[2 * i + 1]);
+    const int hi = HexDigitValue(text[2 * i]);
+    const int lo = HexDigitValue(text[2 * i + 1]);
     if (hi < 0 || lo < 0) return false;
     bytes[i] = static_cast<char>((hi << 4) | lo);
   }

@@ -7,6 +7,7 @@
 
 #include "ZEL.Classes.Streams.h"
 #include "ZEL.Platform.h"
+#include "ZEL.Utils.ScopeExit.h"
 
 namespace {
 
@@ -79,8 +80,8 @@ bool TZELIniFile::Equals(const TZELUnknownObject* AObject) const {
 }
 
 void TZELIniFile::LoadFromFile(const std::u16string& AFileName) {
-  BeginUpdate();
-  try {
+  {
+    const TZELUpdateGuard update(*this);
     Clear();
     SetFileName(AFileName);
     try {
@@ -89,11 +90,7 @@ void TZELIniFile::LoadFromFile(const std::u16string& AFileName) {
     } catch (const EStreamError&) {
       Clear();  // a missing or unreadable file gives an empty INI
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
   FModified = false;
 }
 
@@ -110,15 +107,9 @@ void TZELIniFile::LoadFromResources(const void* AInstance, const std::u16string&
 }
 
 void TZELIniFile::LoadFromString(const std::u16string& AString) {
-  BeginUpdate();
-  try {
-    Clear();
-    ParseText(AString);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  const TZELUpdateGuard update(*this);
+  Clear();
+  ParseText(AString);
 }
 
 void TZELIniFile::SaveToStream(TStream& AStream, TZELTextEncoding AEncoding) const {
@@ -387,30 +378,24 @@ void TZELIniFile::Merge(const std::u16string& AFileName, bool AOverwriteExisting
 
 void TZELIniFile::Merge(const TZELIniFile& AIniFile, bool AOverwriteExisting) {
   if (&AIniFile == this) return;
-  BeginUpdate();
-  try {
-    // Each section of the other file is taken as it stands, so that a repeated section
-    // there contributes its own lines.
-    for (TZELIniFileSection* source : AIniFile.FSections) {
-      if (!FindSection(source->Name())) {
-        SetSectionData(source->Name(), source->Text());
-        continue;
-      }
-      for (int i = 0; i < source->Count(); ++i) {
-        const std::u16string& line = source->Strings(i);
-        const size_t pos = line.find(u'=');
-        if (pos == std::u16string::npos || pos == 0) continue;
-        const std::u16string key = line.substr(0, pos);
-        // As a reader of the other file sees it: the first line of that key wins.
-        const int first = IndexOfKey(*source, key);
-        if (first != i) continue;
-        if (AOverwriteExisting || !ExistsKey(source->Name(), key))
-          WriteString(source->Name(), key, line.substr(pos + 1));
-      }
+  const TZELUpdateGuard update(*this);
+  // Each section of the other file is taken as it stands, so that a repeated section
+  // there contributes its own lines.
+  for (TZELIniFileSection* source : AIniFile.FSections) {
+    if (!FindSection(source->Name())) {
+      SetSectionData(source->Name(), source->Text());
+      continue;
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
+    for (int i = 0; i < source->Count(); ++i) {
+      const std::u16string& line = source->Strings(i);
+      const size_t pos = line.find(u'=');
+      if (pos == std::u16string::npos || pos == 0) continue;
+      const std::u16string key = line.substr(0, pos);
+      // As a reader of the other file sees it: the first line of that key wins.
+      const int first = IndexOfKey(*source, key);
+      if (first != i) continue;
+      if (AOverwriteExisting || !ExistsKey(source->Name(), key))
+        WriteString(source->Name(), key, line.substr(pos + 1));
+    }
   }
-  EndUpdate();
 }

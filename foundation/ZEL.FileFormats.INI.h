@@ -9,6 +9,7 @@
 
 #include "ZEL.Classes.StringList.h"
 #include "ZEL.Classes.h"
+#include "ZEL.Graphics.Types.h"
 #include "ZEL.Utils.TextEncoding.h"
 
 class TStream;
@@ -25,32 +26,6 @@ public:
 private:
   std::u16string FName;
   uint32_t FNameHash = 0;  // 0: not computed yet
-};
-
-struct TZELRect {
-  int32_t Left = 0;
-  int32_t Top = 0;
-  int32_t Right = 0;
-  int32_t Bottom = 0;
-  friend bool operator==(const TZELRect&, const TZELRect&) = default;
-};
-
-// A colour as 0x00BBGGRR. System colours are resolved to RGB by the user interface toolkit
-// before they are written.
-using TZELColor = int32_t;
-
-// Font style bits.
-constexpr uint8_t fsItalic = 1;
-constexpr uint8_t fsBold = 2;
-constexpr uint8_t fsUnderline = 4;
-constexpr uint8_t fsStrikeOut = 8;
-
-struct TZELFontInfo {
-  std::u16string Name;  // face name
-  TZELColor Color = 0;
-  int32_t Height = 0;
-  uint8_t Style = 0;
-  friend bool operator==(const TZELFontInfo&, const TZELFontInfo&) = default;
 };
 
 using TZELStreamProc = std::function<void(TStream& AStream)>;

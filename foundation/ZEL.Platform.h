@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ZEL.Utils.UniqueHandle.h"
+
 namespace ZELPlatform {
 
 // How a file is opened. The share rules are those of Windows; the native build has no
@@ -25,6 +27,13 @@ constexpr TFileHandle InvalidFileHandle = -1;
 // Opens APath; on failure returns InvalidFileHandle and sets AError to the system's text.
 TFileHandle OpenFile(const std::u16string& APath, TFileAccess AAccess, std::u16string& AError);
 void CloseFile(TFileHandle AHandle) noexcept;
+struct TFileHandleTraits {
+  using Type = TFileHandle;
+  static constexpr Type Invalid() noexcept { return InvalidFileHandle; }
+  static void Close(Type AHandle) noexcept { CloseFile(AHandle); }
+};
+// An open file, closed when its owner goes.
+using TFile = TZELUniqueHandle<TFileHandleTraits>;
 // Each returns the number of bytes moved; 0 at the end of the file or on failure.
 uint32_t ReadFile(TFileHandle AHandle, void* ABuffer, uint32_t ACount) noexcept;
 uint32_t WriteFile(TFileHandle AHandle, const void* ABuffer, uint32_t ACount) noexcept;

@@ -17,28 +17,12 @@ std::u16string WithoutBackslash(std::u16string APath) {
   return APath;
 }
 
-// Owner of a find handle, whose invalid value is INVALID_HANDLE_VALUE.
-class TFindHandle {
-public:
-  explicit TFindHandle(HANDLE AHandle) : FHandle(AHandle) {}
-  ~TFindHandle() {
-    if (FHandle != INVALID_HANDLE_VALUE) ::FindClose(FHandle);
-  }
-  TFindHandle(const TFindHandle&) = delete;
-  TFindHandle& operator=(const TFindHandle&) = delete;
-  HANDLE Get() const noexcept { return FHandle; }
-  explicit operator bool() const noexcept { return FHandle != INVALID_HANDLE_VALUE; }
-
-private:
-  HANDLE FHandle;
-};
-
 }  // namespace
 
 bool ListFolder(const std::u16string& AFolder, std::vector<TZELFolderEntry>& AEntries) {
   AEntries.clear();
   WIN32_FIND_DATAW data;
-  const TFindHandle find(::FindFirstFileW(WStr(LongPathName(WithBackslash(AFolder) + u"*")), &data));
+  const TZELFindHandle find(::FindFirstFileW(WStr(LongPathName(WithBackslash(AFolder) + u"*")), &data));
   if (!find) return false;
   do {
     std::u16string name = U16(data.cFileName);

@@ -11,13 +11,6 @@ namespace {
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-int HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
-
 // Parses the integer forms into a value of type T; see TryStrToInt.
 template <typename T>
 bool ParseInteger(const std::u16string& AText, T& AValue) noexcept {
@@ -42,7 +35,7 @@ bool ParseInteger(const std::u16string& AText, T& AValue) noexcept {
                       : static_cast<U>(std::numeric_limits<T>::max()) + (negative ? 1 : 0);
   U magnitude = 0;
   for (; i < n; ++i) {
-    const int digit = hex ? HexDigit(AText[i]) : (IsDigit(AText[i]) ? AText[i] - u'0' : -1);
+    const int digit = hex ? HexDigitValue(AText[i]) : (IsDigit(AText[i]) ? AText[i] - u'0' : -1);
     if (digit < 0) return false;
     if (magnitude > (limit - static_cast<U>(digit)) / base) return false;
     magnitude = static_cast<U>(magnitude * base + static_cast<U>(digit));
@@ -57,6 +50,13 @@ int CompareChar(char16_t A, char16_t B) {
 }
 
 }  // namespace
+
+int HexDigitValue(char16_t c) noexcept {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
 
 bool TryStrToInt(const std::u16string& AText, int32_t& AValue) noexcept {
   return ParseInteger(AText, AValue);

@@ -13,6 +13,9 @@ bool TryStrToInt64(const std::u16string& AText, int64_t& AValue) noexcept;
 int32_t StrToIntDef(const std::u16string& AText, int32_t ADefault) noexcept;
 int64_t StrToInt64Def(const std::u16string& AText, int64_t ADefault) noexcept;
 
+// The value of a hexadecimal digit of either case; -1 for any other character.
+int HexDigitValue(char16_t c) noexcept;
+
 // Floating-point text with ADecimalSeparator as decimal point (the full stop unless told):
 // blanks around it, an optional sign, digits with at most one decimal point, an optional
 // exponent. Infinities, NaN and values out of range do not convert.

@@ -4,7 +4,8 @@
 #include <windows.h>
 
 #include <string>
-#include <utility>
+
+#include "ZEL.Utils.UniqueHandle.h"
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 wchar_t expected");
 
@@ -22,56 +23,33 @@ std::u16string SysErrorMessage(DWORD ACode);
 // A path as the file functions take it: 260 characters or more get the long-path prefix.
 std::u16string LongPathName(const std::u16string& APath);
 
-// Owner of a handle whose invalid value and close function are part of its type.
-template <typename T, T Invalid, auto Close>
-class TZELUniqueHandle {
-public:
-  TZELUniqueHandle() = default;
-  explicit TZELUniqueHandle(T AValue) : FValue(AValue) {}
-  TZELUniqueHandle(TZELUniqueHandle&& A) noexcept : FValue(std::exchange(A.FValue, Invalid)) {}
-  TZELUniqueHandle& operator=(TZELUniqueHandle&& A) noexcept {
-    if (this != &A) Reset(std::exchange(A.FValue, Invalid));
-    return *this;
-  }
-  TZELUniqueHandle(const TZELUniqueHandle&) = delete;
-  TZELUniqueHandle& operator=(const TZELUniqueHandle&) = delete;
-  ~TZELUniqueHandle() { Reset(); }
+// The owners of the system's handles. Each closes its handle once, when it goes.
 
-  T Get() const noexcept { return FValue; }
-  bool Valid() const noexcept { return FValue != Invalid; }
-  explicit operator bool() const noexcept { return Valid(); }
-  T Release() noexcept { return std::exchange(FValue, Invalid); }
-  void Reset(T AValue = Invalid) noexcept {
-    if (FValue != Invalid) Close(FValue);
-    FValue = AValue;
-  }
-
-private:
-  T FValue = Invalid;
+// Traits for the handles whose "none" is INVALID_HANDLE_VALUE, which is no constant
+// expression and so cannot be a template argument itself.
+template <auto ACloseFunction>
+struct TZELInvalidHandleValueTraits {
+  using Type = HANDLE;
+  static Type Invalid() noexcept { return INVALID_HANDLE_VALUE; }
+  static void Close(Type AHandle) noexcept { ACloseFunction(AHandle); }
 };
 
-inline void CloseHandleNoThrow(HANDLE AHandle) noexcept { ::CloseHandle(AHandle); }
-inline void RegCloseKeyNoThrow(HKEY AKey) noexcept { ::RegCloseKey(AKey); }
+// Files, as CreateFileW opens them.
+using TZELFileHandle = TZELUniqueHandle<TZELInvalidHandleValueTraits<::CloseHandle>>;
+// Searches, as FindFirstFileW starts them.
+using TZELFindHandle = TZELUniqueHandle<TZELInvalidHandleValueTraits<::FindClose>>;
+// Processes, threads, events and the other kernel objects whose "none" is nullptr.
+using TZELKernelHandle = TZELUniqueHandle<TZELHandleTraits<HANDLE, ::CloseHandle>>;
+using TZELRegKey = TZELUniqueHandle<TZELHandleTraits<HKEY, ::RegCloseKey>>;
+using TZELModuleHandle = TZELUniqueHandle<TZELHandleTraits<HMODULE, ::FreeLibrary>>;
+using TZELIconHandle = TZELUniqueHandle<TZELHandleTraits<HICON, ::DestroyIcon>>;
+// A window its creator destroys with it.
+using TZELWindowHandle = TZELUniqueHandle<TZELHandleTraits<HWND, ::DestroyWindow>>;
 
-// INVALID_HANDLE_VALUE is not a constant expression, hence two owners for kernel handles.
-struct TZELFileHandle {
-  HANDLE FValue = INVALID_HANDLE_VALUE;
-  TZELFileHandle() = default;
-  explicit TZELFileHandle(HANDLE AValue) : FValue(AValue) {}
-  TZELFileHandle(TZELFileHandle&& A) noexcept : FValue(std::exchange(A.FValue, INVALID_HANDLE_VALUE)) {}
-  TZELFileHandle& operator=(TZELFileHandle&& A) noexcept {
-    if (this != &A) { Reset(); FValue = std::exchange(A.FValue, INVALID_HANDLE_VALUE); }
-    return *this;
-  }
-  TZELFileHandle(const TZELFileHandle&) = delete;
-  TZELFileHandle& operator=(const TZELFileHandle&) = delete;
-  ~TZELFileHandle() { Reset(); }
-  HANDLE Get() const noexcept { return FValue; }
-  bool Valid() const noexcept { return FValue != INVALID_HANDLE_VALUE && FValue != nullptr; }
-  void Reset() noexcept {
-    if (Valid()) ::CloseHandle(FValue);
-    FValue = INVALID_HANDLE_VALUE;
-  }
-};
-using TZELKernelHandle = TZELUniqueHandle<HANDLE, nullptr, CloseHandleNoThrow>;
-using TZELRegKey = TZELUniqueHandle<HKEY, nullptr, RegCloseKeyNoThrow>;
+template <typename T>
+void ReleaseInterface(T* AInterface) noexcept {
+  AInterface->Release();
+}
+// A COM interface pointer, released when its owner goes.
+template <typename T>
+using TZELComPtr = TZELUniqueHandle<TZELHandleTraits<T*, ReleaseInterface<T>>>;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ZEL.Graphics.FormattedText.Text.h"
+#include "ZEL.SysUtils.h"
 
 namespace {
 

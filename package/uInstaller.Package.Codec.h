@@ -14,13 +14,6 @@
 // Changes a block of bytes in place, on their way to or from a stream.
 using TPreprocessor = std::function<void(uint8_t* ABuffer, size_t ACount)>;
 
-struct TLZMAStreams {
-  TPreprocessor DestPreprocessor;
-  TStream* DestStream = nullptr;
-  TPreprocessor SourcePreprocessor;
-  TStream* SourceStream = nullptr;
-};
-
 using TPackageKey = std::vector<uint8_t>;
 
 // The dictionary every package announces; no builder writes a larger one.

@@ -11,23 +11,13 @@
 
 namespace {
 
-// A COM interface pointer released with its owner.
-template <typename T>
-class TComPtr {
-public:
-  TComPtr() = default;
-  ~TComPtr() {
-    if (FPtr) FPtr->Release();
-  }
-  TComPtr(const TComPtr&) = delete;
-  TComPtr& operator=(const TComPtr&) = delete;
-  T** Out() noexcept { return &FPtr; }
-  T* operator->() const noexcept { return FPtr; }
-  explicit operator bool() const noexcept { return FPtr != nullptr; }
-
-private:
-  T* FPtr = nullptr;
-};
+// A new shell link object and its file interface; false when COM cannot make them.
+bool MakeShellLink(TZELComPtr<IShellLinkW>& ALink, TZELComPtr<IPersistFile>& AFile) {
+  ::CoInitialize(nullptr);  // kept for the thread's life
+  return SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                      reinterpret_cast<void**>(ALink.Put()))) &&
+         SUCCEEDED(ALink.Get()->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(AFile.Put())));
+}
 
 }  // namespace
 
@@ -50,15 +40,10 @@ bool CreateShellLink(const std::u16string& ALinkFileName, const std::u16string& 
   try {
     const DWORD attributes = ::GetFileAttributesW(WStr(ATarget));
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-    ::CoInitialize(nullptr);  // kept for the thread's life
-    TComPtr<IShellLinkW> link;
-    if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                  reinterpret_cast<void**>(link.Out()))))
-      return false;
-    if (FAILED(link->SetPath(WStr(ATarget)))) return false;
-    TComPtr<IPersistFile> file;
-    if (FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.Out())))) return false;
-    return SUCCEEDED(file->Save(WStr(ALinkFileName), TRUE));
+    TZELComPtr<IShellLinkW> link;
+    TZELComPtr<IPersistFile> file;
+    if (!MakeShellLink(link, file) || FAILED(link.Get()->SetPath(WStr(ATarget)))) return false;
+    return SUCCEEDED(file.Get()->Save(WStr(ALinkFileName), TRUE));
   } catch (...) {
     return false;
   }
@@ -66,16 +51,11 @@ bool CreateShellLink(const std::u16string& ALinkFileName, const std::u16string& 
 
 std::u16string GetShellLinkTarget(const std::u16string& ALinkFileName) {
   try {
-    ::CoInitialize(nullptr);
-    TComPtr<IShellLinkW> link;
-    if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                  reinterpret_cast<void**>(link.Out()))))
-      return {};
-    TComPtr<IPersistFile> file;
-    if (FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.Out())))) return {};
-    if (FAILED(file->Load(WStr(LongPathName(ALinkFileName)), STGM_READ))) return {};
+    TZELComPtr<IShellLinkW> link;
+    TZELComPtr<IPersistFile> file;
+    if (!MakeShellLink(link, file) || FAILED(file.Get()->Load(WStr(LongPathName(ALinkFileName)), STGM_READ))) return {};
     std::u16string target(32767, u'\0');
-    if (FAILED(link->GetPath(reinterpret_cast<wchar_t*>(target.data()), 32767, nullptr, 0))) return {};
+    if (FAILED(link.Get()->GetPath(reinterpret_cast<wchar_t*>(target.data()), 32767, nullptr, 0))) return {};
     target.resize(std::char_traits<char16_t>::length(target.c_str()));
     return target;
   } catch (...) {

@@ -1,6 +1,7 @@
 #include "uInstaller.Product.ORVU.h"
 
-#include <map>
+#include <array>
+#include <iterator>
 
 #include "ZEL.FileFormats.INI.h"
 #include "ZEL.Platform.h"
@@ -15,14 +16,23 @@ using ZELPlatform::SameTextIgnoreCase;
 
 namespace {
 
-std::map<std::u16string, TInstallerPageClass>& ProductPages() {
-  static std::map<std::u16string, TInstallerPageClass> pages;
+constexpr const char16_t* kPageClassNames[] = {u"TInstallerPageWelcome",     u"TInstallerPageLicense",
+                                                u"TInstallerPageSetup",       u"TInstallerPageYandex",
+                                                u"TInstallerPageIntegration", u"TInstallerPageUninstallParams"};
+constexpr size_t kPageCount = std::size(kPageClassNames);
+static_assert(static_cast<size_t>(TORVUPage::UninstallParams) + 1 == kPageCount, "a class name for every page");
+
+std::array<TInstallerPageClass, kPageCount>& ProductPages() {
+  static std::array<TInstallerPageClass, kPageCount> pages;
   return pages;
 }
 
-void AddPage(TInstallerPageList& AList, const std::u16string& AClassName) {
-  const auto it = ProductPages().find(AClassName);
-  if (it != ProductPages().end() && it->second) AList.Add(it->second);
+void AddPage(TInstallerPageList& AList, TORVUPage APage) {
+  const TInstallerPageClass& page = ProductPages()[static_cast<size_t>(APage)];
+  if (!page)
+    throw EInvalidOperation(u"The wizard has registered no class for the page \"" + ORVUPageClassName(APage) +
+                            u"\"");
+  AList.Add(page);
 }
 
 // The engine creates the product information through this registration.
@@ -30,8 +40,10 @@ const bool ProductRegistered = (RegisterInstallerProductInfo<TProductInfoORVU>(u
 
 }  // namespace
 
-void RegisterProductPage(const std::u16string& AClassName, TInstallerPageClass APageClass) {
-  ProductPages()[AClassName] = std::move(APageClass);
+std::u16string ORVUPageClassName(TORVUPage APage) { return kPageClassNames[static_cast<size_t>(APage)]; }
+
+void RegisterProductPage(TORVUPage APage, TInstallerPageClass APageClass) {
+  ProductPages()[static_cast<size_t>(APage)] = std::move(APageClass);
 }
 
 bool YandexOfferAvailable() {
@@ -111,12 +123,12 @@ void TProductInfoORVU::PopulateActions(const TInstallerAddActionProc& AAddAction
 
 void TProductInfoORVU::PopulatePages(TInstallerPageList& AList) {
   if (Installer()->Mode() == imUninstall) {
-    AddPage(AList, u"TInstallerPageUninstallParams");
+    AddPage(AList, TORVUPage::UninstallParams);
     return;
   }
-  AddPage(AList, u"TInstallerPageWelcome");
-  AddPage(AList, u"TInstallerPageLicense");
-  AddPage(AList, u"TInstallerPageSetup");
-  if (YandexOfferAvailable()) AddPage(AList, u"TInstallerPageYandex");
-  AddPage(AList, u"TInstallerPageIntegration");
+  AddPage(AList, TORVUPage::Welcome);
+  AddPage(AList, TORVUPage::License);
+  AddPage(AList, TORVUPage::Setup);
+  if (YandexOfferAvailable()) AddPage(AList, TORVUPage::Yandex);
+  AddPage(AList, TORVUPage::Integration);
 }

@@ -38,11 +38,13 @@ constexpr int32_t ORVUVersionCurrentMajor = 4000;
 constexpr int32_t ORVUVersionWithoutObsoletePlugins = 4002;
 constexpr int32_t ORVUVersionNotUpdatable = 4200;
 
-// The product's wizard pages are the wizard's classes: the wizard registers them by class
-// name ("TInstallerPageWelcome", "TInstallerPageLicense", "TInstallerPageSetup",
-// "TInstallerPageYandex", "TInstallerPageIntegration", "TInstallerPageUninstallParams").
-// Pages not registered are left out.
-void RegisterProductPage(const std::u16string& AClassName, TInstallerPageClass APageClass);
+// The product's wizard pages. Their classes are the wizard's, which registers one for each
+// page before the window is made; a page of the product's sequence without a class fails
+// the start-up, naming the page.
+enum class TORVUPage : uint8_t { Welcome, License, Setup, Yandex, Integration, UninstallParams };
+// The page's class name ("TInstallerPageWelcome", …), which also names its language section.
+std::u16string ORVUPageClassName(TORVUPage APage);
+void RegisterProductPage(TORVUPage APage, TInstallerPageClass APageClass);
 
 // The partner offer: only in an interactive installation in the "Russian" language. The
 // offer page and the offer action share this test.

@@ -123,9 +123,10 @@ tour() {
 }
 
 # The error dialog: the program without its data file reports it and ends when the dialog
-# is closed with Enter.
+# is closed with Enter. The program lies where a user's download would, so that the picture
+# shows that folder and not the build machine's.
 error_dialog() {
-  local lang=$1 media="$work/no-data"
+  local lang=$1 media="$WINEPREFIX/drive_c/Downloads"
   rm -rf "$media"
   mkdir -p "$media"
   cp "$setup" "$media/setup.exe"

@@ -35,9 +35,6 @@ constexpr TZELColor clDefault = 0x20000000;
 constexpr TZELColor RGBToColor(uint8_t R, uint8_t G, uint8_t B) noexcept {
   return static_cast<TZELColor>(R | (G << 8) | (B << 16));
 }
-constexpr uint8_t ColorRed(TZELColor C) noexcept { return static_cast<uint8_t>(C); }
-constexpr uint8_t ColorGreen(TZELColor C) noexcept { return static_cast<uint8_t>(C >> 8); }
-constexpr uint8_t ColorBlue(TZELColor C) noexcept { return static_cast<uint8_t>(C >> 16); }
 
 // The standard colour names, compared ignoring ASCII case ("clred" is clRed). The markers
 // clNone and clDefault have names too.

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "ZEL.Utils.Strings.h"
+
 namespace {
 
 constexpr std::u16string_view kCodeNames[] = {u"B", u"I", u"U", u"S", u"COLOR", u"URL"};
@@ -14,7 +16,6 @@ bool IsAsciiAlnum(char16_t c) {
   return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t'; }
-int HexValue(char16_t c) { return c <= u'9' ? c - u'0' : c - u'a' + 10; }
 
 }  // namespace
 
@@ -49,13 +50,11 @@ TZELColor TZELBBCodeParser::ColorFromValue(const std::u16string& AValue) {
   TZELColor color;
   if (IdentToColor(u"cl" + AValue, color) || IdentToColor(AValue, color)) return color;
   std::u16string digits;
-  for (char16_t c : AValue) {
-    if (c >= u'A' && c <= u'F') c = static_cast<char16_t>(c + 32);
-    if ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')) digits += c;
-  }
+  for (char16_t c : AValue)
+    if (HexDigitValue(c) >= 0) digits += c;
   if (digits.size() % 2 != 0) digits.insert(digits.begin(), u'0');
   while (digits.size() < 6) digits += u'0';
-  const auto pair = [&](size_t at) { return static_cast<uint8_t>(HexValue(digits[at]) * 16 + HexValue(digits[at + 1])); };
+  const auto pair = [&](size_t at) { return static_cast<uint8_t>(HexDigitValue(digits[at]) * 16 + HexDigitValue(digits[at + 1])); };
   return RGBToColor(pair(0), pair(2), pair(4));
 }
 

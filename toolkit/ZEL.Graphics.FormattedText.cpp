@@ -6,7 +6,7 @@ TZELFormatedText::TZELFormatedText(TZELFont& AFont) : FFont(&AFont) {}
 
 TZELFormatedText::~TZELFormatedText() = default;
 
-void TZELFormatedText::BeginMeasure() { FMeasureDC = std::make_unique<TZELScreenDC>(); }
+void TZELFormatedText::BeginMeasure() { FMeasureDC = std::make_unique<TZELWindowDC>(); }
 
 void TZELFormatedText::EndMeasure() { FMeasureDC.reset(); }
 
@@ -52,10 +52,7 @@ void TZELFormatedText::DrawTo(HDC ADC, const TZELRect& AClipRect, const TZELPoin
 
 void TZELFormatedText::DrawTo(HDC ADC, const TZELRect& R, TVerticalAlignment AVertAlignment, TAlignment AHorzAlignment) {
   const int32_t width = ViewInfo().ContentWidth(), height = ViewInfo().ContentHeight();
-  int32_t x = R.Left, y = R.Top;
-  if (AHorzAlignment == taRightJustify) x = R.Right - width;
-  else if (AHorzAlignment == taCenter) x = R.Left + (RectWidth(R) - width) / 2;
-  if (AVertAlignment == taAlignBottom) y = R.Bottom - height;
-  else if (AVertAlignment == taVerticalCenter) y = R.Top + (RectHeight(R) - height) / 2;
+  const int32_t x = AlignedStart(R.Left, R.Right, width, AHorzAlignment);
+  const int32_t y = AlignedStart(R.Top, R.Bottom, height, AVertAlignment);
   DrawTo(ADC, R, TZELPoint{std::max(x, R.Left), std::max(y, R.Top)});
 }

@@ -37,5 +37,5 @@ protected:
 
 private:
   TZELFont* FFont;
-  std::unique_ptr<TZELScreenDC> FMeasureDC;
+  std::unique_ptr<TZELWindowDC> FMeasureDC;
 };

@@ -8,6 +8,7 @@
 #include "ZEL.Graphics.Bitmap.h"
 #include "ZEL.Graphics.SkinImage.Analyzer.h"
 #include "ZEL.Graphics.SkinImage.Format.h"
+#include "ZEL.Utils.ScopeExit.h"
 
 namespace {
 
@@ -97,62 +98,51 @@ void TZELCustomSkinImage::ListenerRemove(int AListener) {
 }
 
 void TZELCustomSkinImage::Clear() {
-  BeginUpdate();
-  try {
-    SetSize(0, 0);
-    FAllowColoration = true;
-    FContentOffsets = FMargins = TZELRect{};
-    FFramesInfo.clear();
-    FFramesCount = 1;
-    FHitTestMask = ihtmOpaque;
-    FHitTestMaskFrameIndex = 0;
-    FLayout = ilHorizontal;
-    FSourceDPI = 0;
-    FStretchMode = isStretch;
-    FTilePoint = TZELSkinImageTilePoint{};
-    FTilePointMode = tpmHorizontal;
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  const TZELUpdateGuard update(*this);
+  SetSize(0, 0);
+  FAllowColoration = true;
+  FContentOffsets = FMargins = TZELRect{};
+  FFramesInfo.clear();
+  FFramesCount = 1;
+  FHitTestMask = ihtmOpaque;
+  FHitTestMaskFrameIndex = 0;
+  FLayout = ilHorizontal;
+  FSourceDPI = 0;
+  FStretchMode = isStretch;
+  FTilePoint = TZELSkinImageTilePoint{};
+  FTilePointMode = tpmHorizontal;
 }
 
 void TZELCustomSkinImage::Assign(const TZELCustomSkinImage& ASource) {
   if (&ASource == this) return;
   if (ASource.FCompatibilityMode == icmDrawAndEdit && ASource.FBitsCount > 0 && !ASource.FOriginalBits)
     throw EZELSkinImageException(u"FOriginalBits = nil");
-  BeginUpdate();
-  try {
-    FCompatibilityMode = ASource.FCompatibilityMode;
-    SetSize(ASource.FWidth, ASource.FHeight);
-    const size_t bytes = static_cast<size_t>(FBitsCount) * sizeof(TZELRGBQuad);
-    if (bytes > 0) std::memcpy(FBits, ASource.FBits, bytes);
-    if (bytes > 0 && FOriginalBits && ASource.FOriginalBits)
-      std::memcpy(FOriginalBits.get(), ASource.FOriginalBits.get(), bytes);
-    FAllowColoration = ASource.FAllowColoration;
-    FBitsAnalysed = ASource.FBitsAnalysed;
-    FChecked = ASource.FChecked;
-    FContentOffsets = ASource.FContentOffsets;
-    FFramesInfo = ASource.FFramesInfo;
-    FFramesInfoIsValid = ASource.FFramesInfoIsValid;
-    FHasAlpha = ASource.FHasAlpha;
-    FFramesCount = ASource.FFramesCount;
-    FHitTestMask = ASource.FHitTestMask;
-    FHitTestMaskFrameIndex = ASource.FHitTestMaskFrameIndex;
-    FLayout = ASource.FLayout;
-    FMargins = ASource.FMargins;
-    FSourceDPI = ASource.FSourceDPI;
-    FStretchMode = ASource.FStretchMode;
-    FTilePoint = ASource.FTilePoint;
-    FTilePointMode = ASource.FTilePointMode;
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
+  // The copied frame table survives the change step that ends the update, and only that.
+  const auto keepNoLonger = ScopeExit([this] { FKeepFramesInfo = false; });
+  const TZELUpdateGuard update(*this);
+  FCompatibilityMode = ASource.FCompatibilityMode;
+  SetSize(ASource.FWidth, ASource.FHeight);
+  const size_t bytes = static_cast<size_t>(FBitsCount) * sizeof(TZELRGBQuad);
+  if (bytes > 0) std::memcpy(FBits, ASource.FBits, bytes);
+  if (bytes > 0 && FOriginalBits && ASource.FOriginalBits)
+    std::memcpy(FOriginalBits.get(), ASource.FOriginalBits.get(), bytes);
+  FAllowColoration = ASource.FAllowColoration;
+  FBitsAnalysed = ASource.FBitsAnalysed;
+  FChecked = ASource.FChecked;
+  FContentOffsets = ASource.FContentOffsets;
+  FFramesInfo = ASource.FFramesInfo;
+  FFramesInfoIsValid = ASource.FFramesInfoIsValid;
+  FHasAlpha = ASource.FHasAlpha;
+  FFramesCount = ASource.FFramesCount;
+  FHitTestMask = ASource.FHitTestMask;
+  FHitTestMaskFrameIndex = ASource.FHitTestMaskFrameIndex;
+  FLayout = ASource.FLayout;
+  FMargins = ASource.FMargins;
+  FSourceDPI = ASource.FSourceDPI;
+  FStretchMode = ASource.FStretchMode;
+  FTilePoint = ASource.FTilePoint;
+  FTilePointMode = ASource.FTilePointMode;
   FKeepFramesInfo = true;
-  EndUpdate();
-  FKeepFramesInfo = false;
 }
 
 void TZELCustomSkinImage::CopyBitsToOriginal() {
@@ -254,19 +244,13 @@ bool TZELCustomSkinImage::HitTest(const TZELRect& ADest, const TZELPoint& APoint
 }
 
 void TZELCustomSkinImage::LoadFromBits(const TZELRGBQuad* ABits, int32_t AWidth, int32_t AHeight, int AHasAlpha) {
-  BeginUpdate();
-  try {
-    SetSize(AWidth, AHeight);
-    if (FBitsCount > 0) std::memcpy(FBits, ABits, static_cast<size_t>(FBitsCount) * sizeof(TZELRGBQuad));
-    if (AHasAlpha >= 0) {
-      FHasAlpha = AHasAlpha != 0;
-      FBitsAnalysed = true;
-    }
-  } catch (...) {
-    EndUpdate();
-    throw;
+  const TZELUpdateGuard update(*this);
+  SetSize(AWidth, AHeight);
+  if (FBitsCount > 0) std::memcpy(FBits, ABits, static_cast<size_t>(FBitsCount) * sizeof(TZELRGBQuad));
+  if (AHasAlpha >= 0) {
+    FHasAlpha = AHasAlpha != 0;
+    FBitsAnalysed = true;
   }
-  EndUpdate();
 }
 
 void TZELCustomSkinImage::LoadFromBitmapStream(TStream& AStream) {

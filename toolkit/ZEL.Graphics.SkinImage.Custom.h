@@ -117,7 +117,6 @@ protected:
   virtual void PixelsChanged() {}
   // Sets the pixels in drawing form before first use.
   void CheckBits();
-  TZELRGBQuad* MutableBits() noexcept { return FBits; }
   int32_t BitsCount() const noexcept { return FBitsCount; }
 
 private:

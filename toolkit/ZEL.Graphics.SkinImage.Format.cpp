@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ZEL.Graphics.SkinImage.Analyzer.h"
+#include "ZEL.Utils.ScopeExit.h"
 
 namespace {
 
@@ -16,37 +17,22 @@ EZELSkinImageException Unsupported() { return EZELSkinImageException(u"Unsupport
 
 int64_t Remaining(TStream& AStream) { return AStream.Size() - AStream.Position(); }
 
-TZELRect ReadRect(TStream& AStream) {
-  TZELRect r;
-  r.Left = AStream.ReadInt32();
-  r.Top = AStream.ReadInt32();
-  r.Right = AStream.ReadInt32();
-  r.Bottom = AStream.ReadInt32();
-  return r;
-}
+// A record stored as its 32-bit fields in the order given, so that reading and writing agree.
+template <typename T, auto... AFields>
+struct TInt32Record {
+  static T Read(TStream& AStream) {
+    T record;
+    ((record.*AFields = AStream.ReadInt32()), ...);
+    return record;
+  }
+  static void Write(TStream& AStream, const T& ARecord) { (AStream.WriteInt32(ARecord.*AFields), ...); }
+};
 
-void WriteRect(TStream& AStream, const TZELRect& R) {
-  AStream.WriteInt32(R.Left);
-  AStream.WriteInt32(R.Top);
-  AStream.WriteInt32(R.Right);
-  AStream.WriteInt32(R.Bottom);
-}
-
-TZELSkinImageTilePoint ReadTilePoint(TStream& AStream) {
-  TZELSkinImageTilePoint t;
-  t.Part1TileStart = AStream.ReadInt32();
-  t.Part1TileWidth = AStream.ReadInt32();
-  t.Part2TileStart = AStream.ReadInt32();
-  t.Part2TileWidth = AStream.ReadInt32();
-  return t;
-}
-
-void WriteTilePoint(TStream& AStream, const TZELSkinImageTilePoint& T) {
-  AStream.WriteInt32(T.Part1TileStart);
-  AStream.WriteInt32(T.Part1TileWidth);
-  AStream.WriteInt32(T.Part2TileStart);
-  AStream.WriteInt32(T.Part2TileWidth);
-}
+using TRectRecord = TInt32Record<TZELRect, &TZELRect::Left, &TZELRect::Top, &TZELRect::Right, &TZELRect::Bottom>;
+using TTilePointRecord =
+    TInt32Record<TZELSkinImageTilePoint, &TZELSkinImageTilePoint::Part1TileStart,
+                 &TZELSkinImageTilePoint::Part1TileWidth, &TZELSkinImageTilePoint::Part2TileStart,
+                 &TZELSkinImageTilePoint::Part2TileWidth>;
 
 // Stored enumeration bytes; values the format does not define fall back to the first.
 TZELSkinImageLayout LayoutOf(uint8_t B) { return B == 1 ? ilVertical : ilHorizontal; }
@@ -82,7 +68,9 @@ EZELSkinImageException SizeError(int32_t AWidth, int32_t AHeight) {
 }  // namespace
 
 void TZELSkinImageFormat::LoadFromStream(TStream& AStream) {
-  FImage.BeginUpdate();
+  // The frame table kept below survives the change step that ends the update, and only that.
+  const auto keepNoLonger = ScopeExit([this] { FImage.FKeepFramesInfo = false; });
+  const TZELUpdateGuard update(FImage);
   try {
     FImage.Clear();
     uint8_t head[12];
@@ -116,11 +104,8 @@ void TZELSkinImageFormat::LoadFromStream(TStream& AStream) {
       FImage.Clear();
     } catch (...) {
     }
-    FImage.EndUpdate();
     throw;
   }
-  FImage.EndUpdate();
-  FImage.FKeepFramesInfo = false;
 }
 
 void TZELSkinImageFormat::LoadChunks(TStream& AStream) {
@@ -139,10 +124,10 @@ void TZELSkinImageFormat::LoadChunks(TStream& AStream) {
     } else if (std::memcmp(ident, "layt", 4) == 0) {
       FImage.SetLayout(LayoutOf(AStream.ReadUInt8()));
       FImage.SetFrameCount(AStream.ReadInt32());
-      FImage.SetMargins(ReadRect(AStream));
-      FImage.SetContentOffsets(ReadRect(AStream));
+      FImage.SetMargins(TRectRecord::Read(AStream));
+      FImage.SetContentOffsets(TRectRecord::Read(AStream));
       FImage.SetTilePointMode(TilePointModeOf(AStream.ReadUInt8()));
-      FImage.SetTilePoint(ReadTilePoint(AStream));
+      FImage.SetTilePoint(TTilePointRecord::Read(AStream));
     } else if (std::memcmp(ident, "fram", 4) == 0) {
       FImage.SetHitTestMask(HitTestOf(AStream.ReadUInt8()));
       FImage.SetHitTestMaskFrameIndex(AStream.ReadInt32());
@@ -203,9 +188,9 @@ void TZELSkinImageFormat::LoadOldForm(TStream& AStream, bool AFormOne) {
   const uint8_t hitTest = header.ReadUInt8();
   const int32_t maskIndex = header.ReadInt32();
   const uint8_t layout = header.ReadUInt8();
-  const TZELRect margins = ReadRect(header);
+  const TZELRect margins = TRectRecord::Read(header);
   uint8_t stretch = header.ReadUInt8();
-  const TZELSkinImageTilePoint tilePoint = ReadTilePoint(header);
+  const TZELSkinImageTilePoint tilePoint = TTilePointRecord::Read(header);
   const uint8_t tilePointMode = header.ReadUInt8();
   const int32_t width = header.ReadInt32();
   const int32_t height = header.ReadInt32();
@@ -228,7 +213,7 @@ void TZELSkinImageFormat::LoadOldForm(TStream& AStream, bool AFormOne) {
   FImage.FBitsAnalysed = true;
   if (!AFormOne) ReadFrameStates(AStream);
   if (Remaining(AStream) >= 16) {
-    FImage.SetContentOffsets(ReadRect(AStream));
+    FImage.SetContentOffsets(TRectRecord::Read(AStream));
   } else {
     FImage.SetContentOffsets(TZELRect{});
   }
@@ -267,10 +252,10 @@ void TZELSkinImageFormat::SaveToStream(TStream& AStream, TZELSkinImageCompatibil
   WriteChunk(AStream, "layt", [&] {
     AStream.WriteUInt8(img.FLayout == ilVertical ? 1 : 0);
     AStream.WriteInt32(img.FFramesCount);
-    WriteRect(AStream, img.FMargins);
-    WriteRect(AStream, img.FContentOffsets);
+    TRectRecord::Write(AStream, img.FMargins);
+    TRectRecord::Write(AStream, img.FContentOffsets);
     AStream.WriteUInt8(img.FTilePointMode == tpmVertical ? 1 : 0);
-    WriteTilePoint(AStream, img.FTilePoint);
+    TTilePointRecord::Write(AStream, img.FTilePoint);
   });
   WriteChunk(AStream, "fram", [&] {
     AStream.WriteUInt8(img.FHitTestMask);

@@ -53,18 +53,6 @@ private:
   static inline int FCount = 0;
 };
 
-// A top-down 32-bit section bitmap; its pixels through ABits.
-HBITMAP CreateSection(int32_t AWidth, int32_t AHeight, void** ABits) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = AWidth;
-  info.bmiHeader.biHeight = -AHeight;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  return ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, ABits, nullptr, 0);
-}
-
 }  // namespace
 
 TZELSkinImage::TZELSkinImage(TZELSkinImageCompatibilityMode ACompatibilityMode)
@@ -84,7 +72,7 @@ TZELSkinImage::~TZELSkinImage() {
 
 TZELRGBQuad* TZELSkinImage::AllocateBits(int32_t AWidth, int32_t AHeight) {
   void* bits = nullptr;
-  FHandle.Reset(CreateSection(AWidth, AHeight, &bits));
+  FHandle = CreateTopDownBitmap(AWidth, AHeight, bits);
   if (!FHandle.Valid()) return nullptr;
   std::memset(bits, 0, static_cast<size_t>(AWidth) * static_cast<size_t>(AHeight) * 4);
   return static_cast<TZELRGBQuad*>(bits);
@@ -103,7 +91,7 @@ void TZELSkinImage::PixelsChanged() {
 
 int32_t TZELSkinImage::ScreenDPI() {
   static const int32_t dpi = [] {
-    TZELScreenDC screen;
+    TZELWindowDC screen;
     const int value = screen.Get() ? ::GetDeviceCaps(screen.Get(), LOGPIXELSY) : 96;
     return value > 0 ? value : 96;
   }();
@@ -148,14 +136,8 @@ void TZELSkinImage::LoadFromBitmap(HBITMAP ABitmap) {
   if (static_cast<int64_t>(width) * height > std::numeric_limits<int32_t>::max() / 4)
     throw EZELSkinImageException(u"Cannot create image handle (" + IntToStr(width) + u" x " + IntToStr(height) + u")");
   std::vector<TZELRGBQuad> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-  BITMAPINFO request{};
-  request.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  request.bmiHeader.biWidth = width;
-  request.bmiHeader.biHeight = -height;
-  request.bmiHeader.biPlanes = 1;
-  request.bmiHeader.biBitCount = 32;
-  request.bmiHeader.biCompression = BI_RGB;
-  TZELScreenDC screen;
+  BITMAPINFO request = TopDownBitmapFormat(width, height);
+  TZELWindowDC screen;
   if (height > 0 &&
       ::GetDIBits(screen.Get(), ABitmap, 0, static_cast<UINT>(height), pixels.data(), &request, DIB_RGB_COLORS) == 0)
     throw EZELSkinImageException(u"Unsupported Image Format");
@@ -187,7 +169,7 @@ TZELBitmapHandle TZELSkinImage::SaveToBitmap() {
     TZELSkinImageAnalyzer::Unpremultiply(pixels.data(), BitsCount());
   }
   void* target = nullptr;
-  TZELBitmapHandle bitmap(CreateSection(Width(), Height(), &target));
+  TZELBitmapHandle bitmap = CreateTopDownBitmap(Width(), Height(), target);
   if (!bitmap.Valid())
     throw EZELSkinImageException(u"Cannot create image handle (" + IntToStr(Width()) + u" x " + IntToStr(Height()) + u")");
   if (!pixels.empty()) std::memcpy(target, pixels.data(), pixels.size() * sizeof(TZELRGBQuad));

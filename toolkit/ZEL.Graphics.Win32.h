@@ -7,16 +7,13 @@
 #include "ZEL.Graphics.Types.h"
 #include "ZEL.Win32.h"
 
-inline void DeleteGdiObjectNoThrow(HGDIOBJ AObject) noexcept { ::DeleteObject(AObject); }
-inline void DeleteDCNoThrow(HDC ADC) noexcept { ::DeleteDC(ADC); }
-
 // Bitmaps, fonts, brushes, pens, regions: freed with DeleteObject.
 template <typename T>
-using TZELGdiObject = TZELUniqueHandle<T, nullptr, DeleteGdiObjectNoThrow>;
+using TZELGdiObject = TZELUniqueHandle<TZELHandleTraits<T, ::DeleteObject>>;
 using TZELBitmapHandle = TZELGdiObject<HBITMAP>;
 using TZELFontHandle = TZELGdiObject<HFONT>;
 using TZELBrushHandle = TZELGdiObject<HBRUSH>;
-using TZELMemoryDC = TZELUniqueHandle<HDC, nullptr, DeleteDCNoThrow>;
+using TZELMemoryDC = TZELUniqueHandle<TZELHandleTraits<HDC, ::DeleteDC>>;
 
 // Selects an object into a device context for the lifetime of the guard.
 class TZELSelectObject {
@@ -48,20 +45,29 @@ private:
   int FState;
 };
 
-// A screen-compatible device context for measuring, released with the guard.
-class TZELScreenDC {
+// A window's device context, or the screen's (for measuring) without a window, released
+// with the guard.
+class TZELWindowDC {
 public:
-  TZELScreenDC() : FDC(::GetDC(nullptr)) {}
-  ~TZELScreenDC() {
-    if (FDC) ::ReleaseDC(nullptr, FDC);
+  explicit TZELWindowDC(HWND AWindow = nullptr) : FWindow(AWindow), FDC(::GetDC(AWindow)) {}
+  ~TZELWindowDC() {
+    if (FDC) ::ReleaseDC(FWindow, FDC);
   }
-  TZELScreenDC(const TZELScreenDC&) = delete;
-  TZELScreenDC& operator=(const TZELScreenDC&) = delete;
+  TZELWindowDC(const TZELWindowDC&) = delete;
+  TZELWindowDC& operator=(const TZELWindowDC&) = delete;
   HDC Get() const noexcept { return FDC; }
 
 private:
+  HWND FWindow;
   HDC FDC;
 };
+
+// The format of a top-down 32-bit bitmap of that size (B, G, R and a byte of alpha per pixel,
+// the top row first), as the DIB functions take it.
+BITMAPINFO TopDownBitmapFormat(int32_t AWidth, int32_t AHeight);
+// A section bitmap in that format; ABits receives its pixels (nullptr, like the bitmap, when
+// the system cannot make it).
+TZELBitmapHandle CreateTopDownBitmap(int32_t AWidth, int32_t AHeight, void*& ABits);
 
 inline RECT ToRECT(const TZELRect& R) { return RECT{R.Left, R.Top, R.Right, R.Bottom}; }
 inline TZELRect FromRECT(const RECT& R) { return TZELRect{R.left, R.top, R.right, R.bottom}; }

@@ -19,15 +19,8 @@ struct TFadeFrame {
 // A top-down 32-bit picture, fully transparent.
 TFadeFrame MakeFrame(TZELSize ASize) {
   TFadeFrame f;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = ASize.Width;
-  info.bmiHeader.biHeight = -ASize.Height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  f.Bitmap.Reset(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  f.Bitmap = CreateTopDownBitmap(ASize.Width, ASize.Height, bits);
   f.Bits = static_cast<RGBQUAD*>(bits);
   f.Size = ASize;
   if (f.Bits) std::fill_n(f.Bits, ASize.Width * ASize.Height, RGBQUAD{0, 0, 0, 0});

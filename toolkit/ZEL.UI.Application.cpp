@@ -60,9 +60,3 @@ void ZELProcessMessages() {
     ZELDispatchMessage(msg);
   }
 }
-
-int ZELRunMessageLoop() {
-  MSG msg;
-  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) ZELDispatchMessage(msg);
-  return static_cast<int>(msg.wParam);
-}

@@ -20,5 +20,3 @@ bool ZELPreProcessMessage(MSG& AMessage);
 void ZELDispatchMessage(MSG& AMessage);
 // Handles every waiting message and returns (a WM_QUIT is posted again for the main loop).
 void ZELProcessMessages();
-// Runs the message loop until WM_QUIT; returns its exit code.
-int ZELRunMessageLoop();

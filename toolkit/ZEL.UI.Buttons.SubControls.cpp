@@ -324,7 +324,7 @@ TZELRect TZELCheckBoxSubControl::TextRect() {
 
 void TZELCheckBoxSubControl::Calculate(const TZELRect& ARect, bool AEnabled) {
   TZELCustomButtonSubControl::Calculate(ARect, AEnabled);
-  TZELScreenDC screen;
+  TZELWindowDC screen;
   TZELSelectObject font(screen.Get(), Font().Handle());
   const TZELRect text = TextRect();
   RECT r{0, 0, std::max<int32_t>(RectWidth(text), 0), 0};
@@ -346,9 +346,7 @@ TZELRect TZELCheckBoxSubControl::FocusRect() {
     const TZELRect glyph = ButtonRect();
     return RectIsEmpty(glyph) ? FBounds : glyph;
   }
-  int32_t left = text.Left;
-  if (FAlignment == taRightJustify) left = text.Right - FTextSize.Width;
-  else if (FAlignment == taCenter) left = text.Left + (RectWidth(text) - FTextSize.Width) / 2;
+  const int32_t left = AlignedStart(text.Left, text.Right, FTextSize.Width, FAlignment);
   int32_t top = text.Top;
   if (!FWordWrap) {
     const int32_t diff = RectHeight(text) - FTextSize.Height;

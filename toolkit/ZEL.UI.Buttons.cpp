@@ -5,23 +5,28 @@
 #include "ZEL.UI.Forms.h"
 #include "ZEL.UI.ImageList.h"
 
+namespace {
+
+template <typename T>
+std::unique_ptr<TZELCustomButtonSubControl> MakeSubControl(IZELButtonOwner& AButton) {
+  return std::make_unique<T>(AButton);
+}
+
+}  // namespace
+
 // ---- TZELCustomButton
 
-TZELCustomButton::TZELCustomButton(TZELComponent* AOwner) : TZELControl(AOwner) {
+TZELCustomButton::TZELCustomButton(TZELComponent* AOwner, std::unique_ptr<TZELStyleButton> AStyle,
+                                   TSubControlMaker AMakeSubControl)
+    : TZELControl(AOwner), FStyle(std::move(AStyle)), FSubControl(AMakeSubControl(*this)) {
   SetBounds(0, 0, ZELScaleValue(115), ZELScaleValue(25));
   SetTabStop(true);
+  FSubControl->OnClick = [this](TZELCustomButtonSubControl&) { Click(); };
 }
 
 TZELCustomButton::~TZELCustomButton() {
   // The window goes before the sub-controls its painting and input reach.
   DestroyHandle();
-}
-
-void TZELCustomButton::Initialize() {
-  FStyle = CreateStyle();
-  FSubControl = CreateSubControl();
-  FSubControl->OnClick = [this](TZELCustomButtonSubControl&) { Click(); };
-  FullRefresh();
 }
 
 void TZELCustomButton::SetShowCaption(bool AValue) {
@@ -85,8 +90,8 @@ HCURSOR TZELCustomButton::Cursor(const TZELPoint&) { return ::LoadCursorW(nullpt
 
 // ---- TZELButton
 
-TZELButton::TZELButton(TZELComponent* AOwner) : TZELCustomButton(AOwner) {
-  Initialize();
+TZELButton::TZELButton(TZELComponent* AOwner)
+    : TZELCustomButton(AOwner, std::make_unique<TZELStyleButton>(), MakeSubControl<TZELButtonSubControl>) {
   FDropDownSubControl = std::make_unique<TZELButtonSubControl>(*this);
   FDropDownSubControl->SetPart(msbpDropRight);
   FDropDownSubControl->SetHasArrow(true);
@@ -100,14 +105,8 @@ TZELButton::TZELButton(TZELComponent* AOwner) : TZELCustomButton(AOwner) {
 }
 
 TZELButton::~TZELButton() {
-  ZELDefaultButtonsController().Unregister(*this);
   DestroyHandle();
-}
-
-std::unique_ptr<TZELStyleButton> TZELButton::CreateStyle() { return std::make_unique<TZELStyleButton>(); }
-
-std::unique_ptr<TZELCustomButtonSubControl> TZELButton::CreateSubControl() {
-  return std::make_unique<TZELButtonSubControl>(*this);
+  if (TZELForm* form = ParentForm()) form->ButtonFocusChanged(*this, false);
 }
 
 std::vector<TZELCustomButtonSubControl*> TZELButton::SubControls() {
@@ -118,12 +117,12 @@ std::vector<TZELCustomButtonSubControl*> TZELButton::SubControls() {
 void TZELButton::SetDefault(bool AValue) {
   if (FDefault == AValue) return;
   FDefault = AValue;
-  if (AValue)
-    ZELDefaultButtonsController().Register(*this);
-  else {
-    ZELDefaultButtonsController().Unregister(*this);
-    MainSubControl().SetDefault(false);
-  }
+  RefreshDefaultLook();
+}
+
+void TZELButton::RefreshDefaultLook() {
+  const TZELForm* form = ParentForm();
+  MainSubControl().SetDefault(FDefault && !(form && form->FocusedButton()));
 }
 
 void TZELButton::SetImageIndex(int32_t AValue) {
@@ -166,11 +165,7 @@ void TZELButton::CalculateLayout() {
 void TZELButton::FocusChanged(bool AFocused) {
   TZELCustomButton::FocusChanged(AFocused);
   if (FDropDownSubControl) FDropDownSubControl->SetFocused(false);
-  TZELDefaultButtonsController& controller = ZELDefaultButtonsController();
-  if (AFocused)
-    controller.SetFocusedButton(this);
-  else if (controller.FocusedButton() == this)
-    controller.SetFocusedButton(nullptr);
+  if (TZELForm* form = ParentForm()) form->ButtonFocusChanged(*this, AFocused);
 }
 
 namespace {
@@ -251,10 +246,9 @@ void TZELButton::KeyUp(uint16_t& AKey, TShiftState AShift) {
 
 // ---- check and radio boxes
 
-TZELCustomCheckBox::TZELCustomCheckBox(TZELComponent* AOwner) : TZELCustomButton(AOwner) {}
-
-std::unique_ptr<TZELCustomButtonSubControl> TZELCustomCheckBox::CreateSubControl() {
-  return std::make_unique<TZELCheckBoxSubControl>(*this);
+TZELCustomCheckBox::TZELCustomCheckBox(TZELComponent* AOwner, std::unique_ptr<TZELStyleButton> AStyle)
+    : TZELCustomButton(AOwner, std::move(AStyle), MakeSubControl<TZELCheckBoxSubControl>) {
+  FullRefresh();  // the height follows the caption from the start
 }
 
 void TZELCustomCheckBox::SetAutoSize(bool AValue) {
@@ -289,13 +283,11 @@ HCURSOR TZELCustomCheckBox::Cursor(const TZELPoint& APoint) {
   return ShowCheckMark() ? TZELCustomButton::Cursor(APoint) : ::LoadCursorW(nullptr, IDC_ARROW);
 }
 
-TZELCheckBox::TZELCheckBox(TZELComponent* AOwner) : TZELCustomCheckBox(AOwner) { Initialize(); }
+TZELCheckBox::TZELCheckBox(TZELComponent* AOwner)
+    : TZELCustomCheckBox(AOwner, std::make_unique<TZELStyleCheckBox>()) {}
 
-std::unique_ptr<TZELStyleButton> TZELCheckBox::CreateStyle() { return std::make_unique<TZELStyleCheckBox>(); }
-
-TZELRadioBox::TZELRadioBox(TZELComponent* AOwner) : TZELCustomCheckBox(AOwner) { Initialize(); }
-
-std::unique_ptr<TZELStyleButton> TZELRadioBox::CreateStyle() { return std::make_unique<TZELStyleRadioBox>(); }
+TZELRadioBox::TZELRadioBox(TZELComponent* AOwner)
+    : TZELCustomCheckBox(AOwner, std::make_unique<TZELStyleRadioBox>()) {}
 
 void TZELRadioBox::SetCheckedValue(bool AValue) {
   if (!AValue || Checked()) return;
@@ -304,38 +296,4 @@ void TZELRadioBox::SetCheckedValue(bool AValue) {
       if (auto* other = dynamic_cast<TZELRadioBox*>(parent->Controls(i)); other && other != this)
         other->CheckSubControl().SetChecked(false);
   CheckSubControl().SetChecked(true);
-}
-
-// ---- default buttons
-
-TZELDefaultButtonsController& ZELDefaultButtonsController() {
-  static TZELDefaultButtonsController controller;
-  return controller;
-}
-
-void TZELDefaultButtonsController::Register(TZELButton& AButton) {
-  if (std::find(FButtons.begin(), FButtons.end(), &AButton) == FButtons.end()) FButtons.push_back(&AButton);
-  Update();
-}
-
-void TZELDefaultButtonsController::Unregister(TZELButton& AButton) {
-  std::erase(FButtons, &AButton);
-  if (FFocusedButton == &AButton) FFocusedButton = nullptr;
-  Update();
-}
-
-void TZELDefaultButtonsController::SetFocusedButton(TZELButton* AValue) {
-  if (FFocusedButton == AValue) return;
-  FFocusedButton = AValue;
-  Update();
-}
-
-void TZELDefaultButtonsController::Update() {
-  // A form's default button looks default and takes Enter only while no button of that
-  // form has the focus.
-  TZELForm* focusedForm = FFocusedButton ? FFocusedButton->ParentForm() : nullptr;
-  for (TZELButton* b : FButtons) {
-    const bool sameForm = FFocusedButton && b->ParentForm() == focusedForm;
-    b->MainSubControl().SetDefault(!sameForm);
-  }
 }

@@ -1,7 +1,6 @@
 // ZEL.UI.Buttons: push buttons, check boxes and radio boxes, hosting the sub-controls of
-// ZEL.UI.Buttons.SubControls, and the process-wide controller of default buttons (the
-// default look and Enter belong to a form's default button only while no button of that
-// form has the focus). Windows only.
+// ZEL.UI.Buttons.SubControls. A default button has the default look and takes Enter only
+// while no button of its form has the focus; the form keeps which one has it. Windows only.
 #pragma once
 
 #include <memory>
@@ -11,7 +10,6 @@
 
 class TZELCustomButton : public TZELControl, public IZELButtonOwner {
 public:
-  explicit TZELCustomButton(TZELComponent* AOwner = nullptr);
   ~TZELCustomButton() override;
 
   TAlignment Alignment() { return SubControl().Alignment(); }
@@ -44,10 +42,10 @@ public:
   HCURSOR Cursor(const TZELPoint& APoint) override;
 
 protected:
-  // Made once by the constructor of the final class (virtual calls reach it only then).
-  void Initialize();
-  virtual std::unique_ptr<TZELStyleButton> CreateStyle() = 0;
-  virtual std::unique_ptr<TZELCustomButtonSubControl> CreateSubControl() = 0;
+  // Each kind of button gives its style and makes its main sub-control for the button, so
+  // that every button is whole once its constructor has run.
+  using TSubControlMaker = std::unique_ptr<TZELCustomButtonSubControl> (*)(IZELButtonOwner& AButton);
+  TZELCustomButton(TZELComponent* AOwner, std::unique_ptr<TZELStyleButton> AStyle, TSubControlMaker AMakeSubControl);
   virtual void CalculateLayout();
   virtual void AdjustSize() {}
   void Paint(HDC ADC) override;
@@ -77,6 +75,9 @@ public:
 
   bool Default() const noexcept { return FDefault; }
   void SetDefault(bool AValue);
+  // Gives the main part the default look (and Enter) when the button is default and no
+  // button of its form has the focus. The form calls it when that focus changes.
+  void RefreshDefaultLook();
   bool Down() { return MainSubControl().Down(); }
   void SetDown(bool AValue) { MainSubControl().SetDown(AValue); }
   TZELButtonKind Kind() const noexcept { return FKind; }
@@ -109,8 +110,6 @@ public:
   void KeyUp(uint16_t& AKey, TShiftState AShift) override;
 
 protected:
-  std::unique_ptr<TZELStyleButton> CreateStyle() override;
-  std::unique_ptr<TZELCustomButtonSubControl> CreateSubControl() override;
   void CalculateLayout() override;
   void FocusChanged(bool AFocused) override;
   std::vector<TZELCustomButtonSubControl*> SubControls() override;
@@ -126,8 +125,6 @@ private:
 
 class TZELCustomCheckBox : public TZELCustomButton {
 public:
-  explicit TZELCustomCheckBox(TZELComponent* AOwner = nullptr);
-
   bool AutoSize() const noexcept { return FAutoSize; }
   void SetAutoSize(bool AValue);
   bool ShowCheckMark() { return CheckSubControl().ShowCheckMark(); }
@@ -144,8 +141,8 @@ public:
   HCURSOR Cursor(const TZELPoint& APoint) override;
 
 protected:
+  TZELCustomCheckBox(TZELComponent* AOwner, std::unique_ptr<TZELStyleButton> AStyle);
   virtual void SetCheckedValue(bool AValue) { CheckSubControl().SetChecked(AValue); }
-  std::unique_ptr<TZELCustomButtonSubControl> CreateSubControl() override;
   void AdjustSize() override;
 
 private:
@@ -158,9 +155,6 @@ public:
   void SetChecked(bool AValue) { SetCheckedValue(AValue); }
   TCheckBoxState State() { return CheckSubControl().CheckState(); }
   void SetState(TCheckBoxState AValue) { CheckSubControl().SetCheckState(AValue); }
-
-protected:
-  std::unique_ptr<TZELStyleButton> CreateStyle() override;
 };
 
 class TZELRadioBox : public TZELCustomCheckBox {
@@ -170,22 +164,5 @@ public:
   void SetChecked(bool AValue) { SetCheckedValue(AValue); }
 
 protected:
-  std::unique_ptr<TZELStyleButton> CreateStyle() override;
   void SetCheckedValue(bool AValue) override;
 };
-
-class TZELDefaultButtonsController {
-public:
-  void Register(TZELButton& AButton);
-  void Unregister(TZELButton& AButton);
-  TZELButton* FocusedButton() const noexcept { return FFocusedButton; }
-  void SetFocusedButton(TZELButton* AValue);
-
-private:
-  void Update();
-
-  std::vector<TZELButton*> FButtons;
-  TZELButton* FFocusedButton = nullptr;
-};
-
-TZELDefaultButtonsController& ZELDefaultButtonsController();

@@ -34,22 +34,11 @@ void RegisterWindowClass(WNDPROC AProc) {
 
 TZELPoint PointOf(LPARAM ALParam) { return {GET_X_LPARAM(ALParam), GET_Y_LPARAM(ALParam)}; }
 
-TShiftState MouseShift(WPARAM AWParam) {
-  TShiftState s = 0;
-  if (AWParam & MK_SHIFT) s |= ssShift;
-  if (AWParam & MK_CONTROL) s |= ssCtrl;
-  if (AWParam & MK_LBUTTON) s |= ssLeft;
-  if (AWParam & MK_RBUTTON) s |= ssRight;
-  if (AWParam & MK_MBUTTON) s |= ssMiddle;
-  if (::GetKeyState(VK_MENU) < 0) s |= ssAlt;
-  return s;
-}
-
 }  // namespace
 
 int32_t ZELScreenDPI() {
   static const int dpi = [] {
-    TZELScreenDC dc;
+    TZELWindowDC dc;
     const int v = dc.Get() ? ::GetDeviceCaps(dc.Get(), LOGPIXELSX) : 96;
     return v > 0 ? v : 96;
   }();
@@ -64,6 +53,25 @@ TShiftState ZELKeyboardShiftState() {
   if (::GetKeyState(VK_CONTROL) < 0) s |= ssCtrl;
   if (::GetKeyState(VK_MENU) < 0) s |= ssAlt;
   return s;
+}
+
+TShiftState ZELMouseShiftState(WPARAM AWParam) {
+  TShiftState s = 0;
+  if (AWParam & MK_SHIFT) s |= ssShift;
+  if (AWParam & MK_CONTROL) s |= ssCtrl;
+  if (AWParam & MK_LBUTTON) s |= ssLeft;
+  if (AWParam & MK_RBUTTON) s |= ssRight;
+  if (AWParam & MK_MBUTTON) s |= ssMiddle;
+  if (::GetKeyState(VK_MENU) < 0) s |= ssAlt;
+  return s;
+}
+
+TMouseButton ZELMouseButton(UINT AMessage) {
+  switch (AMessage) {
+    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: case WM_RBUTTONUP: return mbRight;
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: case WM_MBUTTONUP: return mbMiddle;
+    default: return mbLeft;
+  }
 }
 
 // ---- TZELComponent
@@ -239,18 +247,14 @@ LRESULT TZELControl::Dispatch(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
     case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: {
-      const TMouseButton button = (AMessage == WM_LBUTTONDOWN || AMessage == WM_LBUTTONDBLCLK)   ? mbLeft
-                                  : (AMessage == WM_RBUTTONDOWN || AMessage == WM_RBUTTONDBLCLK) ? mbRight
-                                                                                                 : mbMiddle;
       ::SetCapture(FHandle);
       ZELHints().CancelHint();
-      DoMouseDown(button, MouseShift(AWParam), PointOf(ALParam));
+      DoMouseDown(ZELMouseButton(AMessage), ZELMouseShiftState(AWParam), PointOf(ALParam));
       return 0;
     }
     case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP: {
-      const TMouseButton button = AMessage == WM_LBUTTONUP ? mbLeft : AMessage == WM_RBUTTONUP ? mbRight : mbMiddle;
       if (!(AWParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) && ::GetCapture() == FHandle) ::ReleaseCapture();
-      DoMouseUp(button, MouseShift(AWParam), PointOf(ALParam));
+      DoMouseUp(ZELMouseButton(AMessage), ZELMouseShiftState(AWParam), PointOf(ALParam));
       return 0;
     }
     case WM_MOUSEMOVE:
@@ -260,7 +264,7 @@ LRESULT TZELControl::Dispatch(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
         ::TrackMouseEvent(&track);
         MouseEnter();
       }
-      DoMouseMove(MouseShift(AWParam), PointOf(ALParam));
+      DoMouseMove(ZELMouseShiftState(AWParam), PointOf(ALParam));
       // After the control's own handling, which may have hidden a hint it made stale.
       ZELHints().MouseMoved(*this, PointOf(ALParam));
       return 0;
@@ -293,7 +297,7 @@ LRESULT TZELControl::Dispatch(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
       return 0;
     }
     case ZEL_WM_MOUSEWHEEL: {
-      const TShiftState shift = MouseShift(GET_KEYSTATE_WPARAM(AWParam));
+      const TShiftState shift = ZELMouseShiftState(GET_KEYSTATE_WPARAM(AWParam));
       return MouseWheel(GET_WHEEL_DELTA_WPARAM(AWParam), shift, PointOf(ALParam)) ? 1 : 0;
     }
     default: break;

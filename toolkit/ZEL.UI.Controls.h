@@ -65,6 +65,10 @@ int32_t ZELScaleValue(int32_t AValue);
 
 // The modifier keys held now.
 TShiftState ZELKeyboardShiftState();
+// The modifier keys and mouse buttons a mouse message's wParam gives (Alt as held now).
+TShiftState ZELMouseShiftState(WPARAM AWParam);
+// The button of a mouse button message (down, double click or up).
+TMouseButton ZELMouseButton(UINT AMessage);
 
 class TZELControl : public TZELComponent {
 public:

@@ -123,14 +123,3 @@ void TZELBasicComboBox::PopupShown(TZELCustomPopupForm& APopup) {
   list.SetFocus();
 }
 
-// ---- TZELComboBox
-
-void TZELComboBox::SetItems(const std::vector<std::u16string>& AValue) {
-  FItems = AValue;
-  ItemsChanged();
-}
-
-void TZELComboBox::AddItem(const std::u16string& AText) {
-  FItems.push_back(AText);
-  ItemsChanged();
-}

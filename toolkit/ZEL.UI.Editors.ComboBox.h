@@ -1,12 +1,11 @@
 // ZEL.UI.Editors.ComboBox: combo boxes that show a list of items in their pop-up.
 // TZELCustomComboBox sizes the list; TZELBasicComboBox keeps the selected item and turns
-// the keyboard and the wheel into selections; TZELComboBox holds plain text items. The
+// the keyboard and the wheel into selections (the image combo box holds the items). The
 // list inside the pop-up is a TZELTreeList. Windows only.
 #pragma once
 
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "ZEL.UI.Editors.DropDown.h"
 #include "ZEL.UI.TreeList.h"
@@ -80,18 +79,4 @@ protected:
 
 private:
   int32_t FItemIndex = -1;
-};
-
-// A combo box of plain text items.
-class TZELComboBox : public TZELBasicComboBox {
-public:
-  using TZELBasicComboBox::TZELBasicComboBox;
-  int32_t ItemCount() const override { return static_cast<int32_t>(FItems.size()); }
-  std::u16string ItemText(int32_t AIndex) const override { return FItems.at(static_cast<size_t>(AIndex)); }
-  const std::vector<std::u16string>& Items() const noexcept { return FItems; }
-  void SetItems(const std::vector<std::u16string>& AValue);
-  void AddItem(const std::u16string& AText);
-
-private:
-  std::vector<std::u16string> FItems;
 };

@@ -23,13 +23,8 @@ TZELRect ZELPopupBounds(const TZELRect& AControl, const TZELSize& ASize, TAlignm
                         const TZELRect& AWorkArea) {
   const int32_t width = ASize.Width;
   int32_t height = ASize.Height;
-  int32_t left;
-  switch (AAlignment) {
-    case taRightJustify: left = AControl.Right - width; break;
-    case taCenter: left = AControl.Left + (RectWidth(AControl) - width) / 2; break;
-    default: left = AControl.Left; break;
-  }
-  left = std::max(std::min(left, AWorkArea.Right - width), AWorkArea.Left);
+  const int32_t left = std::max(
+      std::min(AlignedStart(AControl.Left, AControl.Right, width, AAlignment), AWorkArea.Right - width), AWorkArea.Left);
   const int32_t below = AControl.Bottom + kPopupGap;
   const int32_t roomBelow = AWorkArea.Bottom - below;
   const int32_t roomAbove = AControl.Top - kPopupGap - AWorkArea.Top;

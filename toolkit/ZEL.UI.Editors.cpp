@@ -29,25 +29,6 @@ bool IsInteger(const std::wstring& AText) {
   return errno == 0 && *end == 0 && v >= INT32_MIN && v <= INT32_MAX && !std::iswspace(AText[0]);
 }
 
-TShiftState MouseShiftState(WPARAM AWParam) {
-  TShiftState s = 0;
-  if (AWParam & MK_SHIFT) s |= ssShift;
-  if (AWParam & MK_CONTROL) s |= ssCtrl;
-  if (AWParam & MK_LBUTTON) s |= ssLeft;
-  if (AWParam & MK_RBUTTON) s |= ssRight;
-  if (AWParam & MK_MBUTTON) s |= ssMiddle;
-  if (::GetKeyState(VK_MENU) < 0) s |= ssAlt;
-  return s;
-}
-
-TMouseButton MouseButtonOf(UINT AMessage) {
-  switch (AMessage) {
-    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: case WM_RBUTTONUP: return mbRight;
-    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: case WM_MBUTTONUP: return mbMiddle;
-    default: return mbLeft;
-  }
-}
-
 // The clipboard's text, empty when it holds none or cannot be opened.
 std::u16string ClipboardText(HWND AOwner) {
   if (!::OpenClipboard(AOwner)) return {};
@@ -86,7 +67,7 @@ bool IsFloat(std::wstring AText) {
 }  // namespace
 
 int32_t ZELFontLineHeight(TZELFont& AFont) {
-  TZELScreenDC screen;
+  TZELWindowDC screen;
   TZELSelectObject font(screen.Get(), AFont.Handle());
   SIZE s{};
   ::GetTextExtentPoint32W(screen.Get(), L"Qq", 2, &s);
@@ -174,15 +155,15 @@ void TZELCustomEdit::ForwardMouse(HWND AEditor, UINT AMessage, WPARAM AWParam, L
   POINT outer = own;
   if (HandleAllocated()) ::MapWindowPoints(AEditor, Handle(), &outer, 1);
   const TZELPoint at = AOuterCoordinates ? TZELPoint{outer.x, outer.y} : TZELPoint{own.x, own.y};
-  const TShiftState shift = MouseShiftState(AWParam);
+  const TShiftState shift = ZELMouseShiftState(AWParam);
   switch (AMessage) {
     case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK:
       ZELHints().CancelHint();
-      if (OnMouseDown) OnMouseDown(*this, MouseButtonOf(AMessage), shift, at);
+      if (OnMouseDown) OnMouseDown(*this, ZELMouseButton(AMessage), shift, at);
       break;
     case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP:
-      if (OnMouseUp) OnMouseUp(*this, MouseButtonOf(AMessage), shift, at);
+      if (OnMouseUp) OnMouseUp(*this, ZELMouseButton(AMessage), shift, at);
       break;
     case WM_MOUSEMOVE:
       if (OnMouseMove) OnMouseMove(*this, shift, at);
@@ -625,17 +606,14 @@ LRESULT TZELCustomTextEdit::InnerMessage(HWND AEditor, UINT AMessage, WPARAM AWP
       // The hint of an empty field without the focus (the system's cue banner needs a
       // newer common-controls version than a plain program has).
       if (!FTextHint.empty() && ::GetWindowTextLengthW(AEditor) == 0 && ::GetFocus() != AEditor) {
-        HDC dc = ::GetDC(AEditor);
-        {
-          TZELSelectObject font(dc, Font().Handle());
-          RECT rc;
-          ::GetClientRect(AEditor, &rc);
-          ::SetBkMode(dc, TRANSPARENT);
-          ::SetTextColor(dc, ::GetSysColor(COLOR_GRAYTEXT));
-          ::DrawTextW(dc, WStr(FTextHint), static_cast<int>(FTextHint.size()), &rc,
-                      DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-        }
-        ::ReleaseDC(AEditor, dc);
+        const TZELWindowDC dc(AEditor);
+        const TZELSelectObject font(dc.Get(), Font().Handle());
+        RECT rc;
+        ::GetClientRect(AEditor, &rc);
+        ::SetBkMode(dc.Get(), TRANSPARENT);
+        ::SetTextColor(dc.Get(), ::GetSysColor(COLOR_GRAYTEXT));
+        ::DrawTextW(dc.Get(), WStr(FTextHint), static_cast<int>(FTextHint.size()), &rc,
+                    DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
       }
       return r;
     }

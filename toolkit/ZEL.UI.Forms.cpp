@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ZEL.UI.Application.h"
+#include "ZEL.UI.Buttons.h"
 
 namespace {
 
@@ -60,12 +61,6 @@ TZELForm::TZELForm(TZELComponent* AOwner) : TZELControl(AOwner) {
   SetBounds(100, 100, 400, 300);
   AllForms().push_back(this);
   InitializeForm();
-}
-
-std::unique_ptr<TZELForm> TZELForm::CreateDialogForm(HWND AOwnerHandle) {
-  auto form = std::make_unique<TZELForm>();
-  form->SetOwnerHandle(AOwnerHandle);
-  return form;
 }
 
 TZELForm::~TZELForm() {
@@ -204,6 +199,21 @@ void TZELForm::MoveOntoMonitor() {
 
 void TZELForm::ActiveControlChanged(TZELControl* AControl) { FActiveControl = AControl; }
 
+void TZELForm::ButtonFocusChanged(TZELButton& AButton, bool AFocused) {
+  TZELButton* const focused = AFocused ? &AButton : FFocusedButton == &AButton ? nullptr : FFocusedButton;
+  if (focused == FFocusedButton) return;
+  FFocusedButton = focused;
+  if (FDestroying) return;
+  const std::function<void(TZELControl&)> refresh = [&](TZELControl& AParent) {
+    for (int32_t i = 0; i < AParent.ControlCount(); ++i) {
+      TZELControl& control = *AParent.Controls(i);
+      if (auto* button = dynamic_cast<TZELButton*>(&control)) button->RefreshDefaultLook();
+      refresh(control);
+    }
+  };
+  refresh(*this);
+}
+
 void TZELForm::SetActiveControl(TZELControl* AValue) {
   FActiveControl = AValue;
   if (AValue && HandleAllocated() && ::GetActiveWindow() == Handle()) AValue->SetFocus();
@@ -326,8 +336,6 @@ bool TZELForm::MouseWheelHandler(const MSG& AMessage) {
 }
 
 // ---- modal loop, closing, showing
-
-int32_t TZELForm::ModalLevel() { return ModalCount(); }
 
 int32_t TZELForm::ShowModal() {
   if (FModal) throw Exception(u"The form \"" + Name() + u"\" is already shown modally");

@@ -16,6 +16,8 @@
 // Modal results.
 constexpr int32_t mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5;
 
+class TZELButton;
+
 enum TFormStyle : uint8_t { fsNormal, fsStayOnTop };
 enum TFormBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog };
 enum TCloseAction : uint8_t { caNone, caHide, caFree, caMinimize };
@@ -23,8 +25,6 @@ enum TCloseAction : uint8_t { caNone, caHide, caFree, caMinimize };
 class TZELForm : public TZELControl, private IZELStyleSourceListener {
 public:
   explicit TZELForm(TZELComponent* AOwner = nullptr);
-  // A dialog owned by another program's or module's window (CreateDialog is a system macro).
-  static std::unique_ptr<TZELForm> CreateDialogForm(HWND AOwnerHandle);
   ~TZELForm() override;
 
   bool SendWheelToHoveredControl() const noexcept { return FSendWheelToHoveredControl; }
@@ -79,10 +79,14 @@ public:
   bool WantsTopmost() const;
   void RefreshStayOnTop();
   static void RefreshAllStayOnTop();
-  static int32_t ModalLevel();
 
   // Called by a control of the form that receives the focus.
   void ActiveControlChanged(TZELControl* AControl);
+  // The button of this form that has the focus, or nullptr. While there is one, the form's
+  // default buttons neither look default nor take Enter. Buttons report their focus here,
+  // and a button that goes reports it has lost it.
+  TZELButton* FocusedButton() const noexcept { return FFocusedButton; }
+  void ButtonFocusChanged(TZELButton& AButton, bool AFocused);
 
 protected:
   virtual void InitializeForm();
@@ -113,5 +117,6 @@ private:
   TFormStyle FFormStyle = fsNormal;
   TFormBorderStyle FBorderStyle = bsSizeable;
   TZELControl* FActiveControl = nullptr;
+  TZELButton* FFocusedButton = nullptr;
   TZELStyleSource* FListenedSource = nullptr;
 };

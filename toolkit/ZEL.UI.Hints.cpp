@@ -49,7 +49,7 @@ DWORD TZELHintWindow::WindowStyle() const { return WS_POPUP | WS_CLIPCHILDREN; }
 DWORD TZELHintWindow::WindowExStyle() const { return WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE; }
 
 TZELSize TZELHintWindow::CalcHintSize(const std::u16string& AText) {
-  TZELScreenDC screen;
+  TZELWindowDC screen;
   TZELSelectObject font(screen.Get(), Font().Handle());
   RECT r{0, 0, kMaxTextWidth, 0};
   ::DrawTextW(screen.Get(), WStr(AText), static_cast<int>(AText.size()), &r, kTextFlags | DT_CALCRECT);

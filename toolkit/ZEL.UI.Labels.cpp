@@ -107,7 +107,7 @@ UINT TZELLabel::TextFlags() const {
 }
 
 TZELSize TZELLabel::TextSize() {
-  TZELScreenDC screen;
+  TZELWindowDC screen;
   TZELSelectObject font(screen.Get(), Font().Handle());
   TZELSize size{};
   const std::u16string& text = Caption();
@@ -147,24 +147,10 @@ void TZELLabel::Layout() {
     if (size != TZELSize{Width(), Height()}) SetBounds(Left(), Top(), size.Width, size.Height);
   }
   const TZELRect area = TextArea();
-  TZELRect r = area;
-  switch (FAlignmentVert) {
-    case taAlignTop: r.Bottom = r.Top + text.Height; break;
-    case taAlignBottom: r.Top = r.Bottom - text.Height; break;
-    default:
-      r.Top = area.Top + (RectHeight(area) - text.Height) / 2;
-      r.Bottom = r.Top + text.Height;
-      break;
-  }
   text.Width = std::min(text.Width, RectWidth(area));
-  switch (FAlignment) {
-    case taLeftJustify: r.Right = r.Left + text.Width; break;
-    case taRightJustify: r.Left = r.Right - text.Width; break;
-    default:
-      r.Left = area.Left + (RectWidth(area) - text.Width) / 2;
-      r.Right = r.Left + text.Width;
-      break;
-  }
+  const TZELRect r = RectBounds(AlignedStart(area.Left, area.Right, text.Width, FAlignment),
+                                AlignedStart(area.Top, area.Bottom, text.Height, FAlignmentVert), text.Width,
+                                text.Height);
   FTextRect = r;
   // The separator: a band 2 high through the middle of the text's (even) height, across.
   const int32_t height = RectHeight(r) + (RectHeight(r) % 2);

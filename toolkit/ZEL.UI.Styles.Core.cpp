@@ -1,6 +1,7 @@
 #include "ZEL.UI.Styles.Core.h"
 
 #include "ZEL.UI.Styles.h"
+#include "ZEL.Utils.ScopeExit.h"
 
 // --- TZELStylePersistent
 
@@ -256,7 +257,7 @@ void TZELStyle::EndUpdate() {
 
 void TZELStyle::Assign(const TZELStyle& ASource) {
   if (&ASource == this) return;
-  BeginUpdate();
+  const TZELUpdateGuard update(*this);
   SetStyleSource(ASource.FStyleSource);
   FColors = ASource.FColors;
   FFonts.clear();
@@ -269,5 +270,4 @@ void TZELStyle::Assign(const TZELStyle& ASource) {
   for (const auto& [index, texture] : ASource.FTextures) GetTexture(index).AssignTexture(*texture);
   if (ASource.Kind() == Kind()) AssignValues(ASource);
   FHasChanges = true;
-  EndUpdate();
 }

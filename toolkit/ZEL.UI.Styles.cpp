@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "ZEL.Utils.ScopeExit.h"
+
 namespace {
 
 EZELStyleException PropertyError(const std::u16string& AWhat, const std::u16string& AProperty) {
@@ -243,15 +245,9 @@ void TZELStyleSource::LoadProperty(const TZELComponentProperty& AProperty) {
 void TZELStyleSource::LoadFromDescription(const TZELComponentDescription& ADescription) {
   if (ADescription.ClassName != u"TZELStyleSource")
     throw EZELStyleException(u"A style source description expected, not \"" + ADescription.ClassName + u"\"");
-  BeginUpdate();
-  try {
-    FName = ADescription.Name;
-    for (const auto& property : ADescription.Properties) LoadProperty(property);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  const TZELUpdateGuard update(*this);
+  FName = ADescription.Name;
+  for (const auto& property : ADescription.Properties) LoadProperty(property);
 }
 
 void TZELStyleSource::LoadFromStream(TStream& AStream) {

@@ -164,7 +164,7 @@ void TZELTreeList::SetTopRow(int32_t AIndex) {
 }
 
 int32_t TZELTreeList::RowHeight() {
-  TZELScreenDC screen;
+  TZELWindowDC screen;
   TZELSelectObject font(screen.Get(), Font().Handle());
   SIZE s{};
   ::GetTextExtentPoint32W(screen.Get(), L"Qq", 2, &s);

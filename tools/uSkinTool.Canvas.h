@@ -15,7 +15,6 @@ struct TSkinColor {
   static TSkinColor Hex(uint32_t ARGB, double AAlpha = 1) {
     return {((ARGB >> 16) & 0xFF) / 255.0, ((ARGB >> 8) & 0xFF) / 255.0, (ARGB & 0xFF) / 255.0, AAlpha};
   }
-  TSkinColor WithAlpha(double AAlpha) const { return {R, G, B, AAlpha}; }
   // A step of AT (0 … 1) from this colour towards AOther.
   TSkinColor Mix(const TSkinColor& AOther, double AT) const;
 };

@@ -43,12 +43,9 @@ class TLanguageIcon : public IZELIcon {
     }
     const uint32_t length = dword(best + 8), offset = dword(best + 12);
     if (offset >= bytes.size() || length > bytes.size() - offset) throw Exception(u"The language icon is truncated");
-    HICON icon = ::CreateIconFromResourceEx(bytes.data() + offset, length, TRUE, 0x00030000, kIconSize, kIconSize,
-                                            LR_DEFAULTCOLOR);
-    if (!icon) throw Exception(u"The language icon cannot be read");
-    const bool read = ReadPixels(icon);
-    ::DestroyIcon(icon);
-    if (!read) throw Exception(u"The language icon cannot be read");
+    const TZELIconHandle icon(::CreateIconFromResourceEx(bytes.data() + offset, length, TRUE, 0x00030000, kIconSize,
+                                                         kIconSize, LR_DEFAULTCOLOR));
+    if (!icon || !ReadPixels(icon.Get())) throw Exception(u"The language icon cannot be read");
   }
   void Clear() override { FPixels.clear(); }
   bool Empty() const noexcept { return FPixels.empty(); }
@@ -61,10 +58,9 @@ class TLanguageIcon : public IZELIcon {
     if (!::GetIconInfo(AIcon, &info)) return false;
     TZELBitmapHandle color(info.hbmColor), mask(info.hbmMask);
     if (!color.Valid() || !mask.Valid()) return false;
-    BITMAPINFO format{};
-    format.bmiHeader = {sizeof(BITMAPINFOHEADER), kIconSize, -kIconSize, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    BITMAPINFO format = TopDownBitmapFormat(kIconSize, kIconSize);
     std::vector<TZELRGBQuad> pixels(kIconSize * kIconSize), masks(kIconSize * kIconSize);
-    TZELScreenDC screen;
+    TZELWindowDC screen;
     if (::GetDIBits(screen.Get(), color.Get(), 0, kIconSize, pixels.data(), &format, DIB_RGB_COLORS) != kIconSize ||
         ::GetDIBits(screen.Get(), mask.Get(), 0, kIconSize, masks.data(), &format, DIB_RGB_COLORS) != kIconSize)
       return false;

@@ -1,6 +1,7 @@
 #include "uInstaller.Engine.Pages.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "ZEL.UI.Buttons.h"
 #include "ZEL.UI.Labels.h"
@@ -10,7 +11,7 @@
 namespace {
 
 // Class names begin with "TInstaller"; the rest names the page and its language section.
-constexpr size_t kClassPrefixLength = 10;
+constexpr std::u16string_view kClassPrefix = u"TInstaller";
 
 // 11 points at 96 dots per inch, as a character height.
 constexpr int32_t kHeadingFontHeight = -15;
@@ -30,7 +31,8 @@ TInstallerCustomPage::TInstallerCustomPage() : TZELControl(nullptr) { SetVisible
 TInstallerCustomPage::~TInstallerCustomPage() { DestroyHandle(); }
 
 void TInstallerCustomPage::Construct(const std::u16string& AClassName) {
-  SetName(AClassName.substr(std::min(AClassName.size(), kClassPrefixLength)));
+  FClassName = AClassName;
+  SetName(AClassName.substr(std::min(AClassName.size(), kClassPrefix.size())));
   DoConstruct();
 }
 

@@ -26,8 +26,10 @@ public:
   ~TInstallerCustomPage() override;
 
   // The second half of the virtual constructor, run by the page's class reference right
-  // after the object exists: sets the component name, then DoConstruct.
+  // after the object exists: sets the class and component names, then DoConstruct.
   void Construct(const std::u16string& AClassName);
+  // The name of the class reference that made the page: which page it is.
+  const std::u16string& ClassName() const noexcept { return FClassName; }
 
   const std::u16string& Title() const noexcept { return FTitle; }
   const std::u16string& Description() const noexcept { return FDescription; }
@@ -52,6 +54,9 @@ protected:
 
   std::u16string FDescription;
   std::u16string FTitle;
+
+private:
+  std::u16string FClassName;
 };
 
 // A page built by the common protocol: CreateControls, then LoadTexts.

@@ -16,13 +16,12 @@ constexpr TZELColor kVersionTextColor = 0x282828;
 
 std::u16string CommonString(const std::u16string& AKey) { return Installer()->Resources().LoadString(u"Common", AKey); }
 
-// The section name of a page class the engine appends, or empty when none is registered.
-std::u16string EnginePageName(TInstallerEnginePage APage) {
+// Whether APage is the page of that class the engine appends; false when none is registered.
+bool IsEnginePage(const TInstallerCustomPage& APage, TInstallerEnginePage AEnginePage) {
   try {
-    const std::u16string& name = InstallerEnginePage(APage).ClassName;
-    return name.size() > 10 ? name.substr(10) : std::u16string();
+    return APage.ClassName() == InstallerEnginePage(AEnginePage).ClassName;
   } catch (const Exception&) {
-    return {};
+    return false;
   }
 }
 
@@ -164,10 +163,8 @@ std::u16string TInstallerForm::NextCaptionKey() const {
   TInstallerCustomPage* next = FPages->Next(FPage);
   if (!next) return u"bFinish";
   // The uninstall page is a kind of install page: it is asked for first.
-  const std::u16string uninstall = EnginePageName(TInstallerEnginePage::Uninstall);
-  if (!uninstall.empty() && next->Name() == uninstall) return u"bUninstall";
-  const std::u16string install = EnginePageName(TInstallerEnginePage::Install);
-  if (!install.empty() && next->Name() == install) return u"bInstall";
+  if (IsEnginePage(*next, TInstallerEnginePage::Uninstall)) return u"bUninstall";
+  if (IsEnginePage(*next, TInstallerEnginePage::Install)) return u"bInstall";
   return bNext.Name();
 }
 

@@ -1,6 +1,6 @@
 // Hands the wizard's page classes to the layers below, which only know them by reference:
-// the engine's progress and final pages, and the product's pages by class name. Linked into
-// every program that carries the wizard, so the registration runs before the program's entry.
+// the engine's progress and final pages, and the product's pages. Linked into every program
+// that carries the wizard, so the registration runs before the program's entry.
 #include "uInstaller.Engine.Classes.h"
 #include "uInstaller.Engine.Pages.Standard.h"
 #include "uInstaller.Product.ORVU.Pages.Yandex.h"
@@ -10,8 +10,8 @@
 namespace {
 
 template <typename T>
-void RegisterProduct(const char16_t* AClassName) {
-  RegisterProductPage(AClassName, PageClassOf<T>(AClassName));
+void RegisterProduct(TORVUPage APage) {
+  RegisterProductPage(APage, PageClassOf<T>(ORVUPageClassName(APage)));
 }
 
 const bool kPagesRegistered = [] {
@@ -22,12 +22,12 @@ const bool kPagesRegistered = [] {
                               PageClassOf<TInstallerPageUninstall>(u"TInstallerPageUninstall"));
   RegisterInstallerEnginePage(TInstallerEnginePage::UninstallFinish,
                               PageClassOf<TInstallerPageUninstallFinish>(u"TInstallerPageUninstallFinish"));
-  RegisterProduct<TInstallerPageWelcome>(u"TInstallerPageWelcome");
-  RegisterProduct<TInstallerPageLicense>(u"TInstallerPageLicense");
-  RegisterProduct<TInstallerPageSetup>(u"TInstallerPageSetup");
-  RegisterProduct<TInstallerPageYandex>(u"TInstallerPageYandex");
-  RegisterProduct<TInstallerPageIntegration>(u"TInstallerPageIntegration");
-  RegisterProduct<TInstallerPageUninstallParams>(u"TInstallerPageUninstallParams");
+  RegisterProduct<TInstallerPageWelcome>(TORVUPage::Welcome);
+  RegisterProduct<TInstallerPageLicense>(TORVUPage::License);
+  RegisterProduct<TInstallerPageSetup>(TORVUPage::Setup);
+  RegisterProduct<TInstallerPageYandex>(TORVUPage::Yandex);
+  RegisterProduct<TInstallerPageIntegration>(TORVUPage::Integration);
+  RegisterProduct<TInstallerPageUninstallParams>(TORVUPage::UninstallParams);
   return true;
 }();
 

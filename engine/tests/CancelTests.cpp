@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "EngineTestSupport.h"
+#include "FileHolder.h"
 #include "WorkerTestSupport.h"
 #include "ZEL.Classes.Streams.h"
 #include "ZEL.Classes.StringList.h"
@@ -178,22 +179,16 @@ TEST_F(Cancel_, ACancelDuringTheLockedFileQuestionLeavesTheFilesInPlace) {
   WriteFileBytes(target, "OLD");
   WriteFileBytes(target + u".bak", "BAK");  // in the way of the move: the question is asked
   // Held so that it may be moved but not replaced.
-  PROCESS_INFORMATION holder{};
-  ASSERT_TRUE(StartTestProcess(u"\"" + Utf8ToU16(ORVU_TEST_SETUP_EXE) + u"\" /HOLD \"" + target + u"\" " +
-                                   IntToStr(FILE_SHARE_READ | FILE_SHARE_DELETE),
-                               holder));
-  for (int i = 0; i < 3000 && !FileExists(target + u".held"); ++i) ::Sleep(10);
+  TFileHolder holder(target, FILE_SHARE_READ | FILE_SHARE_DELETE);
   ASSERT_TRUE(FileExists(target + u".held"));
   int questions = 0;
   InstallerUI().ConfirmFileLock = [&](const std::u16string&) {
     ++questions;
-    WriteFileBytes(target + u".release", "");  // let go: a retry would now succeed
-    ::WaitForSingleObject(holder.hProcess, 10000);
+    holder.Release();  // a retry would now succeed
     installer->Cancel(false);
     return mrRetry;
   };
   installer->Run(true);
-  FinishTestProcess(u"holder", holder, 10000);
   EXPECT_EQ(questions, 1);
   EXPECT_EQ(ReadFileBytes(target), "OLD");
   EXPECT_EQ(ReadFileBytes(target + u".bak"), "BAK");

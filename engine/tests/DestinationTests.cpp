@@ -215,13 +215,12 @@ TEST(DestinationNormalForm, ShortNamesBecomeLongWhereTheFoldersExist) {
 class TOtherProfile {
 public:
   TOtherProfile() {
-    HKEY key = nullptr;
     FKeyName = u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\S-1-5-21-4242-4242-4242-1042";
-    EXPECT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, WStr(FKeyName), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+    TZELRegKey key;
+    EXPECT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, WStr(FKeyName), 0, nullptr, 0, KEY_WRITE, nullptr, key.Put(), nullptr),
               ERROR_SUCCESS);
-    const TZELRegKey owner(key);
     const std::u16string value = u"%SystemDrive%\\users\\Other User";
-    ::RegSetValueExW(owner.Get(), L"ProfileImagePath", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+    ::RegSetValueExW(key.Get(), L"ProfileImagePath", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                      static_cast<DWORD>((value.size() + 1) * 2));
   }
   ~TOtherProfile() { ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, WStr(FKeyName)); }
@@ -362,25 +361,10 @@ TEST(ProtectedFolders, ALinkLeadingToAProtectedFolderIsRefused) {
 
 // ---- Unattended runs
 
-// The names a folder holds, sorted; empty when it does not exist.
-std::set<std::string> Listing(const std::u16string& AFolder) {
-  std::set<std::string> names;
-  WIN32_FIND_DATAW data;
-  const HANDLE find = ::FindFirstFileW(WStr(LongPathName(IncludeTrailingBackslash(AFolder) + u"*")), &data);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do {
-    names.insert(U8(U16(data.cFileName)));
-  } while (::FindNextFileW(find, &data));
-  ::FindClose(find);
-  return names;
-}
-
 bool UninstallEntryExists() {
-  HKEY key = nullptr;
-  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, WStr(UninstallKeyName(u"Test Player")), 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return false;
-  ::RegCloseKey(key);
-  return true;
+  TZELRegKey key;
+  return ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, WStr(UninstallKeyName(u"Test Player")), 0, KEY_READ, key.Put()) ==
+         ERROR_SUCCESS;
 }
 
 // Only the prefix made for these tests has plain user folders; elsewhere Wine links them to
@@ -446,14 +430,14 @@ TEST_F(UnattendedDestination, RefusedFoldersEndTheRunWithExitCodeThreeAndNothing
     // The user's own file in the folder, which nothing may touch.
     const std::u16string mine = IncludeTrailingBackslash(c.Watched) + u"my file.txt";
     if (c.Watched != SystemDrive()) WriteFileBytes(mine, "MINE");
-    const std::set<std::string> before = Listing(c.Watched);
+    const std::vector<std::string> before = FolderNames(c.Watched);
     const auto [code, report] = RunClosingDialog(u"\"" + FSetup + u"\" /AUTO=\"" + c.Folder + u"\" /SILENT");
     EXPECT_EQ(code, static_cast<DWORD>(iecStartupFailure));
     ASSERT_TRUE(report.Found);
     EXPECT_NE(report.Joined().find("Setup cannot install into \""), std::string::npos) << report.Joined();
     EXPECT_NE(report.Joined().find(c.Reason), std::string::npos) << report.Joined();
     EXPECT_LT(report.Joined().size(), 1000u) << "a long path is shortened in the message";
-    EXPECT_EQ(Listing(c.Watched), before);
+    EXPECT_EQ(FolderNames(c.Watched), before);
     EXPECT_FALSE(UninstallEntryExists());
     if (c.Watched != SystemDrive()) {
       EXPECT_EQ(ReadFileBytes(mine), "MINE");
@@ -468,10 +452,9 @@ TEST_F(UnattendedDestination, ARelativeFolderIsTakenInTheCurrentFolderAndRegiste
   const std::u16string dest = current.Path() + u"Player\\";
   EXPECT_EQ(RunProcess(u"\"" + FSetup + u"\" /AUTO=Player /SILENT"), 0u);
   EXPECT_EQ(ReadFileBytes(dest + u"ORVU.exe"), "PLAYER");
-  HKEY raw = nullptr;
-  ASSERT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, WStr(UninstallKeyName(u"Test Player")), 0, KEY_READ, &raw),
+  TZELRegKey key;
+  ASSERT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, WStr(UninstallKeyName(u"Test Player")), 0, KEY_READ, key.Put()),
             ERROR_SUCCESS);
-  const TZELRegKey key(raw);
   wchar_t data[MAX_PATH + 1] = {};
   DWORD size = sizeof(data) - sizeof(wchar_t);
   ASSERT_EQ(::RegQueryValueExW(key.Get(), L"UninstallString", nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size),

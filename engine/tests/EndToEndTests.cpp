@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "EngineTestSupport.h"
+#include "FileHolder.h"
 #include "SetupDialog.h"
 #include "ZEL.Win32.h"
 #include "uInstaller.Engine.Extract.h"
@@ -65,31 +66,6 @@ TRunResult RunCapturingStandardError(const std::u16string& ACommandLine, const s
   return result;
 }
 
-// Another process holding a file open for reading only (it can be read, but neither
-// written nor moved) until it is let go.
-class THeldFile {
-public:
-  explicit THeldFile(const std::u16string& AFileName) : FFileName(AFileName) {
-    EXPECT_TRUE(StartTestProcess(u"\"" + Utf8ToU16(ORVU_TEST_SETUP_EXE) + u"\" /HOLD \"" + AFileName + u"\" " +
-                                     IntToStr(FILE_SHARE_READ),
-                                 FInfo));
-    for (int i = 0; i < 3000 && !FileExists(AFileName + u".held"); ++i) ::Sleep(10);
-    EXPECT_TRUE(FileExists(AFileName + u".held")) << "the holder did not start";
-  }
-  ~THeldFile() {
-    WriteFileBytes(FFileName + u".release", "");
-    FinishTestProcess(u"holder", FInfo, 10000);
-    ::DeleteFileW(WStr(FFileName + u".held"));
-    ::DeleteFileW(WStr(FFileName + u".release"));
-  }
-  THeldFile(const THeldFile&) = delete;
-  THeldFile& operator=(const THeldFile&) = delete;
-
-private:
-  std::u16string FFileName;
-  PROCESS_INFORMATION FInfo{};
-};
-
 std::string RegText(HKEY AKey, const wchar_t* AName) {
   wchar_t data[1024] = {};
   DWORD size = sizeof(data) - 2, type = 0;
@@ -125,10 +101,9 @@ TEST(EndToEnd, SilentInstallThenUninstallerRestart) {
                      std::string(reinterpret_cast<const char*>(expected.data()), expected.size() * 2));
 
   // In the registry.
-  HKEY raw = nullptr;
-  ASSERT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, WStr(UninstallKeyName(u"Test Player")), 0, KEY_READ, &raw),
+  TZELRegKey key;
+  ASSERT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, WStr(UninstallKeyName(u"Test Player")), 0, KEY_READ, key.Put()),
             ERROR_SUCCESS);
-  TZELRegKey key(raw);
   EXPECT_EQ(RegText(key.Get(), L"DisplayName"), "Test Player");
   EXPECT_EQ(RegText(key.Get(), L"DisplayVersion"), "4.01, 2016");
   EXPECT_EQ(RegText(key.Get(), L"InstallPath"), U8(dest));
@@ -292,10 +267,10 @@ TEST(EndToEnd, RunsWithoutPromptsEndInBoundedTimeWithTheirExitCode) {
       bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x01);
       WriteFileBytes(work.Path() + u"setup.dat", bytes);
     }
-    std::unique_ptr<THeldFile> held;
+    std::unique_ptr<TFileHolder> held;
     if (c.Held) {
       WriteFileBytes(dest + u"ORVU.exe", "OLD");
-      held = std::make_unique<THeldFile>(dest + u"ORVU.exe");
+      held = std::make_unique<TFileHolder>(dest + u"ORVU.exe", FILE_SHARE_READ);  // read, not written nor moved
     }
     const TRunResult run = RunCapturingStandardError(
         u"\"" + setup + u"\" /AUTO=\"" + c.Destination + u"\" /PORTABLE /SILENT /NOPROMPT", work.Path() + u"stderr.txt",

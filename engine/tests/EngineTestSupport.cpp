@@ -2,7 +2,10 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+
 #include "ZEL.Classes.Streams.h"
+#include "ZEL.Utils.FileSystem.h"
 #include "ZEL.Win32.h"
 #include "uInstaller.Engine.Host.h"
 #include "uInstaller.Engine.Resources.h"
@@ -10,6 +13,15 @@
 #include "uInstaller.Package.h"
 
 std::string U8(const std::u16string& AText) { return U16ToUtf8(AText); }
+
+std::vector<std::string> FolderNames(const std::u16string& AFolder) {
+  std::vector<TZELFolderEntry> entries;
+  ListFolder(AFolder, entries);
+  std::vector<std::string> names;
+  for (const TZELFolderEntry& entry : entries) names.push_back(U8(entry.Name));
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 bool StartTestProcess(const std::u16string& ACommandLine, PROCESS_INFORMATION& AInfo) {
   STARTUPINFOW startup{};
@@ -147,17 +159,16 @@ std::u16string WriteSetupProgram(const std::u16string& AFolder, const TPackageFi
 TTestSetup::TTestSetup(const std::u16string& AFolder, const TPackageFiles& ASetupFiles,
                        const TPackageFiles& AProductFiles, const std::u16string& AArguments) {
   FProgram = WriteSetupProgram(AFolder, ASetupFiles, AProductFiles);
-  FModule = ::LoadLibraryExW(WStr(FProgram), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  EXPECT_NE(FModule, nullptr);
+  FModule.Reset(::LoadLibraryExW(WStr(FProgram), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+  EXPECT_TRUE(FModule);
   TInstallerHost& host = InstallerHost();
   host.ProgramFileName = FProgram;
-  host.Module = FModule;
+  host.Module = FModule.Get();
   host.CommandLine = u"\"" + FProgram + u"\" " + AArguments;
 }
 
 TTestSetup::~TTestSetup() {
   InstallerHost() = TInstallerHost{};
-  if (FModule) ::FreeLibrary(FModule);
 }
 
 void TEngineTest::SetUp() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "TestProduct.h"
+#include "ZEL.Win32.h"
 #include "uInstaller.Engine.h"
 
 using TPackageFiles = std::vector<std::pair<std::u16string, std::string>>;
@@ -30,6 +31,8 @@ private:
 };
 
 void RemoveTree(const std::u16string& APath);
+// The names AFolder holds (files, folders and links), sorted; empty when it cannot be listed.
+std::vector<std::string> FolderNames(const std::u16string& AFolder);
 void WriteFileBytes(const std::u16string& AFileName, const std::string& ABytes);
 std::string ReadFileBytes(const std::u16string& AFileName);
 void BuildPackage(const std::u16string& AFileName, const TPackageFiles& AFiles);
@@ -63,7 +66,7 @@ public:
 
 private:
   std::u16string FProgram;
-  HMODULE FModule = nullptr;
+  TZELModuleHandle FModule;
 };
 
 // Writes the setup program without touching the host: for runs as a separate process.

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "EngineTestSupport.h"
+#include "FileHolder.h"
 #include "ZEL.Classes.StringList.h"
 #include "ZEL.FileFormats.INI.h"
 #include "ZEL.Win32.h"
@@ -13,38 +14,6 @@
 #include "uInstaller.Engine.UI.h"
 
 namespace {
-
-// Another process holding a file open with a share mode until it is let go.
-class THolder {
-public:
-  THolder(const std::u16string& AFileName, DWORD AShare) : FFileName(AFileName) {
-    std::u16string commandLine = u"\"";
-    commandLine.append(Utf8ToU16(ORVU_TEST_SETUP_EXE)).append(u"\" /HOLD \"").append(AFileName);
-    commandLine.append(u"\" ").append(IntToStr(AShare));
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
-    EXPECT_TRUE(::CreateProcessW(nullptr, const_cast<wchar_t*>(WStr(commandLine)), nullptr, nullptr, FALSE, 0,
-                                 nullptr, nullptr, &startup, &info));
-    FProcess.Reset(info.hProcess);
-    TZELKernelHandle thread(info.hThread);
-    for (int i = 0; i < 3000 && !FileExists(AFileName + u".held"); ++i) ::Sleep(10);
-    EXPECT_TRUE(FileExists(AFileName + u".held")) << "the holder did not start";
-  }
-  ~THolder() { Release(); }
-  void Release() {
-    if (!FProcess) return;
-    WriteFileBytes(FFileName + u".release", "");
-    ::WaitForSingleObject(FProcess.Get(), 10000);
-    FProcess.Reset();
-    ::DeleteFileW(WStr(FFileName + u".held"));
-    ::DeleteFileW(WStr(FFileName + u".release"));
-  }
-
-private:
-  std::u16string FFileName;
-  TZELKernelHandle FProcess;
-};
 
 class Extract_ : public TEngineTest {
 protected:
@@ -149,7 +118,7 @@ TEST_P(LockedFile, IsHandledAsTheUserAnswers) {
   ASSERT_TRUE(::CreateDirectoryW(WStr(FDest), nullptr));
   WriteFileBytes(target, c.SameContent ? "NEW" : "OLD");
   if (c.BackupExists) WriteFileBytes(target + u".bak", "BAK");
-  auto holder = std::make_unique<THolder>(target, c.Share);
+  auto holder = std::make_unique<TFileHolder>(target, c.Share);
   Answer(c.Answer, [&] {
     if (c.Answer == mrRetry) holder->Release();
   });
@@ -203,7 +172,7 @@ TEST_F(Extract_, LockedFileWithoutPromptsIsTriedAgainThenEndsTheRun) {
     const std::u16string target = FDest + u"ORVU.exe";
     ::CreateDirectoryW(WStr(FDest), nullptr);
     WriteFileBytes(target, "OLD");
-    auto holder = std::make_unique<THolder>(target, FILE_SHARE_READ);
+    auto holder = std::make_unique<TFileHolder>(target, FILE_SHARE_READ);
     Answer(mrRetry, [&] { holder->Release(); });
     std::thread releaser;
     if (c.ReleaseAfter > 0)
@@ -239,7 +208,7 @@ TEST_F(Extract_, UnreadableDestinationEndsTheRunNamingTheFile) {
   ASSERT_TRUE(::CreateDirectoryW(WStr(FDest), nullptr));
   WriteFileBytes(FDest + u"ORVU.exe", "OLD");
   {
-    THolder holder(FDest + u"ORVU.exe", 0);
+    TFileHolder holder(FDest + u"ORVU.exe", 0);
     installer->Run(true);
   }
   ASSERT_EQ(installer->ErrorLog().Count(), 1);

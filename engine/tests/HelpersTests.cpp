@@ -21,11 +21,10 @@ bool SameText(const std::u16string& A, const std::u16string& B) {
 // The files that the system deletes at its next restart (the sources of the pending
 // operations without a new name), without the "\??\" prefix.
 std::vector<std::u16string> PendingDeletions() {
-  HKEY raw = nullptr;
+  TZELRegKey key;
   if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ,
-                      &raw) != ERROR_SUCCESS)
+                      key.Put()) != ERROR_SUCCESS)
     return {};
-  TZELRegKey key(raw);
   DWORD size = 0, type = 0;
   if (::RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
     return {};

@@ -32,11 +32,6 @@ constexpr size_t kFreeAddressSpace = size_t{96} << 20;
 // One member larger than the memory left on its own, and a few smaller ones: 136 MiB in all.
 constexpr int kMembers = 4;
 int64_t MemberSize(int AMember) { return AMember == 0 ? int64_t{112} << 20 : int64_t{8} << 20; }
-int64_t ProductSize() {
-  int64_t total = 0;
-  for (int m = 0; m < kMembers; ++m) total += MemberSize(m);
-  return total;
-}
 
 // A member's bytes, made again for the comparison: a random 64 KiB block repeated, each copy
 // stamped with the member and its place, so that members and copies all differ but pack
@@ -241,7 +236,7 @@ TEST_F(MemoryLimit, AProductLargerThanTheMemoryLeftInstallsComparesAndIsBackedUp
       // Again, with the largest file held open so that it cannot be written: it is compared
       // with its member and kept.
       TZELFileHandle held(::CreateFileW(WStr(big), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-      EXPECT_NE(held.FValue, INVALID_HANDLE_VALUE);
+      EXPECT_TRUE(held);
       reinstalled = InstallerMain();
     }
     TZipBuilder zip(dest + u"backup.zip");

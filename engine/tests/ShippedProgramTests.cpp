@@ -54,13 +54,10 @@ THeaders ReadHeaders(const std::vector<unsigned char>& ABytes) {
   return headers;
 }
 
-void FreeLibraryNoThrow(HMODULE AModule) noexcept { ::FreeLibrary(AModule); }
-using TModule = TZELUniqueHandle<HMODULE, nullptr, FreeLibraryNoThrow>;
-
 // The program's resources, without running it.
-TModule LoadResources(const std::string& AFileName) {
-  return TModule(::LoadLibraryExW(WStr(Utf8ToU16(AFileName)), nullptr,
-                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+TZELModuleHandle LoadResources(const std::string& AFileName) {
+  return TZELModuleHandle(::LoadLibraryExW(WStr(Utf8ToU16(AFileName)), nullptr,
+                                           LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
 }
 
 std::string ResourceBytes(HMODULE AModule, LPCWSTR AName, LPCWSTR AType) {
@@ -172,7 +169,7 @@ TEST(ShippedProgram, EveryAwkwardValueReachesWindowsAsTheScriptGivesIt) {
 }
 
 TEST(ShippedProgram, ManifestDeclaresWindowsVersionsCommonControlsAndExecutionLevel) {
-  const TModule module = LoadResources(kSetupProgram);
+  const TZELModuleHandle module = LoadResources(kSetupProgram);
   ASSERT_TRUE(module);
   const std::string manifest = ResourceBytes(module.Get(), MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
   ASSERT_FALSE(manifest.empty());
@@ -196,9 +193,8 @@ TEST(ShippedProgram, ManifestDeclaresWindowsVersionsCommonControlsAndExecutionLe
   const std::u16string program = Utf8ToU16(kSetupProgram);
   context.lpSource = WStr(program);
   context.lpResourceName = MAKEINTRESOURCEW(1);
-  HANDLE activation = ::CreateActCtxW(&context);
-  EXPECT_NE(activation, INVALID_HANDLE_VALUE) << "CreateActCtxW: " << ::GetLastError();
-  if (activation != INVALID_HANDLE_VALUE) ::ReleaseActCtx(activation);
+  const TZELUniqueHandle<TZELInvalidHandleValueTraits<::ReleaseActCtx>> activation(::CreateActCtxW(&context));
+  EXPECT_TRUE(activation) << "CreateActCtxW: " << ::GetLastError();
 }
 
 // The group entry of an icon image, as the group resource lists it.
@@ -217,7 +213,7 @@ TEST(ShippedProgram, IconHoldsEveryImageOfTheIconFileAndTheShellFindsIt) {
   const std::vector<unsigned char> ico = FileBytes(kSetupIcon);
   const WORD count = At<WORD>(ico, 4);
   ASSERT_GT(count, 0);
-  const TModule module = LoadResources(kSetupProgram);
+  const TZELModuleHandle module = LoadResources(kSetupProgram);
   ASSERT_TRUE(module);
   const std::string group = ResourceBytes(module.Get(), MAKEINTRESOURCEW(1), RT_GROUP_ICON);
   ASSERT_EQ(group.size(), 6u + count * sizeof(TIconGroupEntry));
@@ -237,13 +233,11 @@ TEST(ShippedProgram, IconHoldsEveryImageOfTheIconFileAndTheShellFindsIt) {
   for (const int size : {16, 32, 48, 256}) EXPECT_TRUE(sizes.count(size)) << size;
 
   // The shell's own look-up, as Explorer does for the file.
-  HICON large = nullptr, small = nullptr;
+  TZELIconHandle large, small;
   EXPECT_EQ(::ExtractIconExW(WStr(Utf8ToU16(kSetupProgram)), -1, nullptr, nullptr, 0), 1u);
-  EXPECT_GT(::ExtractIconExW(WStr(Utf8ToU16(kSetupProgram)), 0, &large, &small, 1), 0u);
-  EXPECT_NE(large, nullptr);
-  EXPECT_NE(small, nullptr);
-  if (large) ::DestroyIcon(large);
-  if (small) ::DestroyIcon(small);
+  EXPECT_GT(::ExtractIconExW(WStr(Utf8ToU16(kSetupProgram)), 0, large.Put(), small.Put(), 1), 0u);
+  EXPECT_TRUE(large);
+  EXPECT_TRUE(small);
 }
 
 // A resource tool finds each at its fixed ID, in the one language the build writes.
@@ -253,7 +247,7 @@ BOOL CALLBACK CollectLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD ALanguage, LONG_PT
 }
 
 TEST(ShippedProgram, ResourcesSitAtFixedIdsInOneLanguage) {
-  const TModule module = LoadResources(kSetupProgram);
+  const TZELModuleHandle module = LoadResources(kSetupProgram);
   ASSERT_TRUE(module);
   const std::pair<LPCWSTR, LPCWSTR> resources[] = {
       {RT_GROUP_ICON, MAKEINTRESOURCEW(1)},

@@ -28,10 +28,9 @@ struct TEntry {
 
 TEntry ReadEntry(const std::u16string& AName) {
   TEntry entry;
-  HKEY raw = nullptr;
-  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, WStr(UninstallKeyName(AName)), 0, KEY_READ, &raw) != ERROR_SUCCESS)
+  TZELRegKey key;
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, WStr(UninstallKeyName(AName)), 0, KEY_READ, key.Put()) != ERROR_SUCCESS)
     return entry;
-  TZELRegKey key(raw);
   entry.Exists = true;
   for (DWORD i = 0;; ++i) {
     wchar_t name[256];
@@ -133,11 +132,12 @@ TEST_F(Uninstall_, RegisterAndUnregisterAgreeOnTheName) {
   EXPECT_FALSE(TInstallerProgramsRepository::UninstallUnregister(u""));
 
   ASSERT_TRUE(TInstallerProgramsRepository::UninstallRegister(u"Test Player", u"C:\\x\\Uninstall.exe", u"1", u"p", u"h"));
-  HKEY raw = nullptr;
-  ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, WStr(UninstallKeyName(u"Test Player") + u"\\Sub\\Deeper"), 0,
-                              nullptr, 0, KEY_ALL_ACCESS, nullptr, &raw, nullptr),
-            ERROR_SUCCESS);
-  TZELRegKey(raw).Reset();
+  {
+    TZELRegKey deeper;
+    ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, WStr(UninstallKeyName(u"Test Player") + u"\\Sub\\Deeper"), 0,
+                                nullptr, 0, KEY_ALL_ACCESS, nullptr, deeper.Put(), nullptr),
+              ERROR_SUCCESS);
+  }
   EXPECT_TRUE(TInstallerProgramsRepository::UninstallUnregister(u"Test Player"));
   EXPECT_FALSE(ReadEntry(u"Test Player").Exists);
   EXPECT_TRUE(TInstallerProgramsRepository::UninstallUnregister(u"Test Player"));  // nothing to delete
@@ -146,10 +146,9 @@ TEST_F(Uninstall_, RegisterAndUnregisterAgreeOnTheName) {
 TEST_F(Uninstall_, ApplicationPathFallsBackToTheUninstallerFolder) {
   const std::u16string folder = FFolder.Path();
   ASSERT_TRUE(TInstallerProgramsRepository::UninstallRegister(u"Test Player", folder + u"Uninstall.exe", u"", u"", u""));
-  HKEY raw = nullptr;
-  ASSERT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, WStr(UninstallKeyName(u"Test Player")), 0, KEY_ALL_ACCESS, &raw),
+  TZELRegKey key;
+  ASSERT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, WStr(UninstallKeyName(u"Test Player")), 0, KEY_ALL_ACCESS, key.Put()),
             ERROR_SUCCESS);
-  TZELRegKey key(raw);
   ::RegDeleteValueW(key.Get(), L"InstallPath");
   std::u16string path;
   EXPECT_TRUE(TInstallerProgramsRepository::GetApplicationPath(u"Test Player", path));

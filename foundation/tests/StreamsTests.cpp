@@ -109,4 +109,48 @@ TEST(FileStream, LongPathsWork) {
   EXPECT_EQ(f.ReadUInt32(), 42u);
 }
 
+TEST(FileStream, SetSizeCutsAndExtendsKeepingThePosition) {
+  const auto path = TempPath("orvu_stream_size.bin");
+  TZELFileStream f(path, TZELFileStream::TFileAccess::Create);
+  f.WriteBuffer("0123456789", 10);
+  f.SetPosition(2);
+  f.SetSize(4);
+  EXPECT_EQ(f.Size(), 4);
+  EXPECT_EQ(f.Position(), 2);
+  f.SetSize(8);
+  EXPECT_EQ(f.Size(), 8);
+  EXPECT_EQ(f.Position(), 2);
+}
+
+TEST(TemporaryFileStream, ReadsWritesAndReadsAtAnOffsetThenVanishes) {
+  const auto folder = std::filesystem::temp_directory_path() / "orvu_temporary_stream";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  {
+    TZELTemporaryFileStream f(folder.u16string());
+    f.WriteBuffer("0123456789", 10);
+    char part[4];
+    EXPECT_EQ(f.ReadAt(3, part, 4), 4);
+    EXPECT_EQ(std::string(part, 4), "3456");
+    EXPECT_EQ(f.ReadAt(8, part, 4), 2);  // only what is there
+    f.SetSize(5);
+    f.SetPosition(0);
+    char all[5];
+    f.ReadBuffer(all, 5);
+    EXPECT_EQ(std::string(all, 5), "01234");
+    EXPECT_THROW(f.ReadUInt8(), EReadError);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+TEST(TemporaryFileStream, CreateErrorNamesTheFolder) {
+  const auto folder = TempPath("orvu_no_such_dir/inner");
+  try {
+    TZELTemporaryFileStream f(folder);
+    FAIL() << "no exception";
+  } catch (const EFCreateError& e) {
+    EXPECT_NE(e.Message().find(u"temporary file in \"" + folder + u"\""), std::u16string::npos) << e.what();
+  }
+}
+
 }  // namespace

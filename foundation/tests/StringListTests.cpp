@@ -107,28 +107,22 @@ TEST(StringList, SetValuesReplacesTheFirstOrAppends) {
   EXPECT_EQ(Lines(list), (std::vector<std::u16string>{u"a=x", u"A=2", u"b="}));
 }
 
-TEST(StringList, SlotsTravelWithTheirLines) {
+TEST(StringList, ObjectsTravelWithTheirLines) {
   int first = 1, second = 2;
-  auto shared = std::make_shared<int>(42);
-  std::weak_ptr<int> watch = shared;
 
   TZELStringList list;
   list.AddObject(u"file10", &first);
   list.AddObject(u"file9", &second);
-  list.SetInterfaces(0, shared);
-  shared.reset();
 
-  list.SetStrings(0, u"file10.txt");  // replacing the text keeps the slots
+  list.SetStrings(0, u"file10.txt");  // replacing the text keeps the object
   EXPECT_EQ(list.Objects(0), &first);
   list.CustomSort(CompareLogical);
   EXPECT_EQ(Lines(list), (std::vector<std::u16string>{u"file9", u"file10.txt"}));
   EXPECT_EQ(list.Objects(0), &second);
   EXPECT_EQ(list.Objects(1), &first);
   EXPECT_EQ(list.IndexOfObject(&first), 1);
-  ASSERT_FALSE(watch.expired());  // the interface slot holds its reference
-  EXPECT_EQ(*std::static_pointer_cast<int>(list.Interfaces(1)), 42);
   list.Delete(1);
-  EXPECT_TRUE(watch.expired());
+  EXPECT_EQ(list.IndexOfObject(&first), -1);
 }
 
 TEST(StringList, SortIsStableAndFollowsCase) {

@@ -28,20 +28,6 @@ protected:
   }
 };
 
-std::vector<std::string> FolderEntries(const std::u16string& AFolder) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAW data;
-  const HANDLE find = ::FindFirstFileW(WStr(AFolder + u"*"), &data);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do {
-    const std::string name = U8(U16(data.cFileName));
-    if (name != "." && name != "..") names.push_back(name);
-  } while (::FindNextFileW(find, &data));
-  ::FindClose(find);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 const std::string PlayerComponents =
     "<File name=\"$DEST\\ORVU.exe\">ORVU.exe</File><File name=\"$DEST\\Plugins\\core.dll\">core.dll</File>"
     "<File name=\"$DEST\\Help.chm\">Help.chm</File>";
@@ -114,7 +100,7 @@ TEST_F(Actions_, PortableUpdateFromThePreviousMajorVersion) {
   EXPECT_EQ(U8(ini.GetSectionData(u"Integration")), "AssociateWithFiles=0\r\n");
 
   // The backup: the three last archives in name order, the new one holding the old tree.
-  const std::vector<std::string> backups = FolderEntries(dest + u"!Backup\\");
+  const std::vector<std::string> backups = FolderNames(dest + u"!Backup\\");
   ASSERT_EQ(backups.size(), 3u);
   EXPECT_EQ(backups[0], "z Before install 3.55 [2015.06.01 10-00-00].zip");
   EXPECT_EQ(backups[1], "z Before install 3.60 [2016.01.01 10-00-00].zip");
@@ -177,7 +163,7 @@ TEST_F(Actions_, FreshInstallBacksUpTheUsersFilesThatItReplaces) {
   ASSERT_EQ(U8(installer->ErrorLog().Text()), "");
   EXPECT_EQ(ReadFileBytes(dest + u"Help.chm"), "HELP");
   EXPECT_EQ(ReadFileBytes(dest + u"notes.txt"), "MINE");
-  const std::vector<std::string> backups = FolderEntries(dest + u"!Backup\\");
+  const std::vector<std::string> backups = FolderNames(dest + u"!Backup\\");
   ASSERT_EQ(backups.size(), 1u);
   const auto archive = ReadZipArchive(ReadFileBytes(dest + u"!Backup\\" + Utf8ToU16(backups[0])));
   ASSERT_EQ(archive.size(), 1u);
@@ -255,25 +241,20 @@ TEST_F(Actions_, ExistingShortcutIsRewrittenOnlyWhenItPointsElsewhere) {
 class TRunningPlayer {
 public:
   explicit TRunningPlayer(const std::u16string& AProgram) {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    std::u16string commandLine = u"\"" + AProgram + u"\"";
-    if (!::CreateProcessW(nullptr, const_cast<wchar_t*>(WStr(commandLine)), nullptr, nullptr, FALSE, 0, nullptr,
-                          nullptr, &startup, &FInfo))
-      ADD_FAILURE() << "cannot start the player";
+    PROCESS_INFORMATION info;
+    if (!StartTestProcess(u"\"" + AProgram + u"\"", info)) return;
+    FProcess.Reset(info.hProcess);
+    FThread.Reset(info.hThread);
   }
   ~TRunningPlayer() {
-    if (FInfo.hProcess) {
-      if (::WaitForSingleObject(FInfo.hProcess, 0) == WAIT_TIMEOUT) ::TerminateProcess(FInfo.hProcess, 1);
-      ::WaitForSingleObject(FInfo.hProcess, 5000);
-      ::CloseHandle(FInfo.hProcess);
-      ::CloseHandle(FInfo.hThread);
-    }
+    if (!FProcess) return;
+    if (::WaitForSingleObject(FProcess.Get(), 0) == WAIT_TIMEOUT) ::TerminateProcess(FProcess.Get(), 1);
+    ::WaitForSingleObject(FProcess.Get(), 5000);
   }
-  bool Ended(DWORD ATimeOut) const { return ::WaitForSingleObject(FInfo.hProcess, ATimeOut) == WAIT_OBJECT_0; }
+  bool Ended(DWORD ATimeOut) const { return ::WaitForSingleObject(FProcess.Get(), ATimeOut) == WAIT_OBJECT_0; }
 
 private:
-  PROCESS_INFORMATION FInfo{};
+  TZELKernelHandle FProcess, FThread;
 };
 
 int CountWindows(const wchar_t* AClass) {
@@ -431,7 +412,7 @@ TEST_F(Actions_, BackupThatCannotBeCompletedIsRemovedAndChangesNothing) {
   const std::string log = U8(installer->ErrorLog().Text());
   EXPECT_EQ(log.rfind("The backup archive \"" + U8(dest) + "!Backup\\z Before install 4.10 [", 0), 0u) << log;
   EXPECT_NE(log.find("locked.dll"), std::string::npos) << log;
-  EXPECT_EQ(FolderEntries(dest + u"!Backup\\"),
+  EXPECT_EQ(FolderNames(dest + u"!Backup\\"),
             std::vector<std::string>{"z Before install 4.00 [2016.01.01 10-00-00].zip"});
   EXPECT_EQ(ReadFileBytes(dest + u"ORVU.exe"), "P");
   EXPECT_EQ(ReadFileBytes(dest + u"Plugins\\locked.dll"), "L");

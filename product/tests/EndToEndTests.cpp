@@ -49,13 +49,8 @@ protected:
     return TInstallerProgramsRepository::GetApplicationPath(AName, path) ? path : u"<none>";
   }
   std::vector<std::string> Backups(const std::u16string& ADest) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAW data;
-    const HANDLE find = ::FindFirstFileW(WStr(ADest + u"!Backup\\*.zip"), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do names.push_back(U8(U16(data.cFileName)));
-    while (::FindNextFileW(find, &data));
-    ::FindClose(find);
+    std::vector<std::string> names = FolderNames(ADest + u"!Backup\\");
+    std::erase_if(names, [](const std::string& AName) { return !AName.ends_with(".zip"); });
     return names;
   }
   std::map<std::string, std::string> BackupArchive(const std::u16string& ADest) {
@@ -89,12 +84,8 @@ TEST_F(EndToEnd, SilentInstallUpdateOverItAndUninstall) {
   // The user adds a plug-in and starts the player; a second install updates in place.
   WriteFileBytes(dest + u"Plugins\\user.dll", "USER");
   ::DeleteFileW(WStr(FLog.FileName()));
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION player{};
-  std::u16string commandLine = u"\"" + dest + u"ORVU.exe\"";
-  ASSERT_TRUE(::CreateProcessW(nullptr, const_cast<wchar_t*>(WStr(commandLine)), nullptr, nullptr, FALSE, 0, nullptr,
-                               nullptr, &startup, &player));
+  PROCESS_INFORMATION player;
+  ASSERT_TRUE(StartTestProcess(u"\"" + dest + u"ORVU.exe\"", player));
   TZELKernelHandle playerProcess(player.hProcess), playerThread(player.hThread);
   for (int i = 0; i < 1000 && !::FindWindowW(L"TORVUMainForm", nullptr); ++i) ::Sleep(10);
   ASSERT_NE(::FindWindowW(L"TORVUMainForm", nullptr), nullptr);
@@ -201,12 +192,8 @@ TEST_F(EndToEnd, PlayerThatIgnoresTheCloseRequestDoesNotStopTheInstallation) {
   const std::u16string dest = u"C:\\ORVU Stubborn\\";
   Install(u"/AUTO=\"C:\\ORVU Stubborn\" /PORTABLE /SILENT");
   ::SetEnvironmentVariableW(L"ORVU_STANDIN_IGNORE_CLOSE", L"1");
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION player{};
-  std::u16string commandLine = u"\"" + dest + u"ORVU.exe\"";
-  ASSERT_TRUE(::CreateProcessW(nullptr, const_cast<wchar_t*>(WStr(commandLine)), nullptr, nullptr, FALSE, 0, nullptr,
-                               nullptr, &startup, &player));
+  PROCESS_INFORMATION player;
+  ASSERT_TRUE(StartTestProcess(u"\"" + dest + u"ORVU.exe\"", player));
   ::SetEnvironmentVariableW(L"ORVU_STANDIN_IGNORE_CLOSE", nullptr);
   TZELKernelHandle playerProcess(player.hProcess), playerThread(player.hThread);
   for (int i = 0; i < 1000 && !::FindWindowW(L"TORVUMainForm", nullptr); ++i) ::Sleep(10);

@@ -131,10 +131,24 @@ TEST_F(ProductInfo_, ActionListsOfEveryMode) {
   }
 }
 
+constexpr TORVUPage kAllPages[] = {TORVUPage::Welcome, TORVUPage::License,     TORVUPage::Setup,
+                                   TORVUPage::Yandex,  TORVUPage::Integration, TORVUPage::UninstallParams};
+
+// Registers a class for every page of the product, as the wizard does, and takes them back.
+class TRegisteredPages {
+public:
+  TRegisteredPages() {
+    for (TORVUPage page : kAllPages) RegisterProductPage(page, TInstallerPageClass{ORVUPageClassName(page), NoPage});
+  }
+  ~TRegisteredPages() {
+    for (TORVUPage page : kAllPages) RegisterProductPage(page, TInstallerPageClass{});
+  }
+  TRegisteredPages(const TRegisteredPages&) = delete;
+  TRegisteredPages& operator=(const TRegisteredPages&) = delete;
+};
+
 TEST_F(ProductInfo_, PagesOfEveryModeAsTheWizardRegisteredThem) {
-  for (const char16_t* name : {u"TInstallerPageWelcome", u"TInstallerPageLicense", u"TInstallerPageSetup",
-                               u"TInstallerPageYandex", u"TInstallerPageIntegration", u"TInstallerPageUninstallParams"})
-    RegisterProductPage(name, TInstallerPageClass{name, NoPage});
+  const TRegisteredPages registered;
   const std::vector<std::string> english = {"TInstallerPageWelcome", "TInstallerPageLicense", "TInstallerPageSetup",
                                             "TInstallerPageIntegration"};
   {
@@ -157,9 +171,24 @@ TEST_F(ProductInfo_, PagesOfEveryModeAsTheWizardRegisteredThem) {
     installer->ProductInfo().PopulatePages(pages);
     EXPECT_EQ(pages.Names, std::vector<std::string>{"TInstallerPageUninstallParams"});
   }
-  for (const char16_t* name : {u"TInstallerPageWelcome", u"TInstallerPageLicense", u"TInstallerPageSetup",
-                               u"TInstallerPageYandex", u"TInstallerPageIntegration", u"TInstallerPageUninstallParams"})
-    RegisterProductPage(name, TInstallerPageClass{});
+}
+
+TEST_F(ProductInfo_, APageWithoutAClassFailsNamingIt) {
+  const TRegisteredPages registered;
+  RegisterProductPage(TORVUPage::Setup, TInstallerPageClass{});
+  auto installer = MakePlayerInstaller(u"", {});
+  TNamePageList pages;
+  try {
+    installer->ProductInfo().PopulatePages(pages);
+    FAIL() << "no failure";
+  } catch (const Exception& e) {
+    EXPECT_EQ(U8(e.Message()), "The wizard has registered no class for the page \"TInstallerPageSetup\"");
+  }
+  // An uninstallation does not need that page.
+  auto uninstaller = MakePlayerInstaller(u"", {{u"Uninstall.ini", "[Uninstall]\r\n"}});
+  TNamePageList uninstallPages;
+  uninstaller->ProductInfo().PopulatePages(uninstallPages);
+  EXPECT_EQ(uninstallPages.Names, std::vector<std::string>{"TInstallerPageUninstallParams"});
 }
 
 }  // namespace

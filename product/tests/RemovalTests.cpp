@@ -30,15 +30,10 @@ std::string UnixPath(const std::u16string& APath) {
 // Runs a Unix program through Wine. The handle Wine gives for it may be signalled before the
 // program is done: callers wait for what it makes.
 void RunUnix(const std::u16string& ACommand) {
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION process{};
-  std::u16string command = ACommand;
-  ASSERT_TRUE(::CreateProcessW(nullptr, const_cast<wchar_t*>(WStr(command)), nullptr, nullptr, FALSE, 0, nullptr,
-                               nullptr, &startup, &process));
-  ::WaitForSingleObject(process.hProcess, 10000);
-  ::CloseHandle(process.hProcess);
-  ::CloseHandle(process.hThread);
+  PROCESS_INFORMATION info;
+  if (!StartTestProcess(ACommand, info)) return;
+  const TZELKernelHandle process(info.hProcess), thread(info.hThread);
+  ::WaitForSingleObject(process.Get(), 10000);
 }
 
 std::u16string Quoted(const std::string& AText) { return u"\"" + Utf8ToU16(AText) + u"\""; }

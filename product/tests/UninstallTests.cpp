@@ -122,16 +122,7 @@ TEST_F(Uninstall_, OnlyTheBackupsAndProfilesThatStayKeepTheFolder) {
     uninstaller->Config().WriteBool(u"Common", u"RemoveContent", c.RemoveContent);
     uninstaller->Run(true);
     ASSERT_EQ(U8(uninstaller->ErrorLog().Text()), "");
-    std::vector<std::string> left;
-    WIN32_FIND_DATAW data;
-    const HANDLE find = ::FindFirstFileW(WStr(dest + u"*"), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-      do
-        if (U16(data.cFileName) != u"." && U16(data.cFileName) != u"..") left.push_back(U8(U16(data.cFileName)));
-      while (::FindNextFileW(find, &data));
-      ::FindClose(find);
-    }
-    EXPECT_EQ(left, c.Left);
+    EXPECT_EQ(FolderNames(dest), c.Left);
     EXPECT_EQ(Exists(dest), !c.Left.empty());
     uninstaller.reset();
     RemoveTree(dest);

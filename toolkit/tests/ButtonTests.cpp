@@ -149,6 +149,39 @@ TEST_F(ButtonTest, DefaultButtonTakesEnterUntilAnotherButtonHasTheFocus) {
   EXPECT_EQ(Counter.Clicks, 1);
 }
 
+TEST_F(ButtonTest, EachFormKeepsItsOwnFocusedButton) {
+  Button.SetDefault(true);
+  TShownForm other;
+  TZELButton otherDefault(&other);
+  otherDefault.SetParent(&other);
+  otherDefault.SetDefault(true);
+  TZELButton otherButton(&other);
+  otherButton.SetParent(&other);
+  otherButton.SetBounds(130, 10, 115, 25);
+  other.ShowNow();
+  EXPECT_EQ(Form.FocusedButton(), nullptr);
+  EXPECT_EQ(Button.SubControl().State(), msbsActive);
+
+  // A button of the other form takes the focus: only that form's default button yields.
+  otherButton.SetFocus();
+  EXPECT_EQ(other.FocusedButton(), &otherButton);
+  EXPECT_EQ(Form.FocusedButton(), nullptr);
+  EXPECT_EQ(otherDefault.SubControl().State(), msbsNormal);
+  EXPECT_EQ(Button.SubControl().State(), msbsActive);
+
+  // A focused button that goes leaves no trace in its form.
+  {
+    TZELButton passing(&Form);
+    passing.SetParent(&Form);
+    passing.SetBounds(130, 40, 115, 25);
+    passing.SetFocus();
+    EXPECT_EQ(Form.FocusedButton(), &passing);
+    EXPECT_EQ(Button.SubControl().State(), msbsNormal);
+  }
+  EXPECT_EQ(Form.FocusedButton(), nullptr);
+  EXPECT_EQ(Button.SubControl().State(), msbsActive);
+}
+
 TEST_F(ButtonTest, ModalResultEndsTheModalForm) {
   TShownForm dialog;
   TZELButton ok(&dialog);
@@ -239,7 +272,7 @@ TEST_F(ButtonTest, CheckBoxHeightIsTheTallerOfLineAndGlyphPlusTwo) {
     box.SetParent(&Form);
     box.SetCaption(u"Option");
     box.SetBounds(0, 0, 200, 60);
-    TZELScreenDC screen;
+    TZELWindowDC screen;
     TZELSelectObject font(screen.Get(), box.Font().Handle());
     SIZE line{};
     ::GetTextExtentPoint32W(screen.Get(), L"Qq", 2, &line);

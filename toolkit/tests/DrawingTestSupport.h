@@ -24,15 +24,8 @@ struct RGB {
 class TSurface {
 public:
   TSurface(int AWidth, int AHeight, RGB AFill = {255, 255, 255}) : FWidth(AWidth), FHeight(AHeight) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = AWidth;
-    info.bmiHeader.biHeight = -AHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    FBitmap.Reset(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    FBitmap = CreateTopDownBitmap(AWidth, AHeight, bits);
     FBits = static_cast<TZELRGBQuad*>(bits);
     FDC.Reset(::CreateCompatibleDC(nullptr));
     FOld = ::SelectObject(FDC.Get(), FBitmap.Get());

@@ -18,7 +18,7 @@ using namespace ctltest;
 namespace {
 
 int32_t LineOf(TZELFont& AFont) {
-  TZELScreenDC screen;
+  TZELWindowDC screen;
   TZELSelectObject font(screen.Get(), AFont.Handle());
   SIZE s{};
   ::GetTextExtentPoint32W(screen.Get(), L"Qq", 2, &s);

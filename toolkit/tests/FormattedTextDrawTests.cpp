@@ -23,7 +23,7 @@ TEST(FormattedTextWindows, WrapsWithTheFontsMeasures) {
   text.SetWordWrap(true);
   text.SetText(u"The quick brown fox jumps over the lazy dog and runs far away");
   // The layout is at least five of the font's widest characters wide.
-  TZELScreenDC screen;
+  TZELWindowDC screen;
   TZELSelectObject select(screen.Get(), font.Handle());
   TEXTMETRICW metrics{};
   ::GetTextMetricsW(screen.Get(), &metrics);

@@ -11,7 +11,7 @@ using namespace ctltest;
 namespace {
 
 TZELSize Extent(TZELFont& AFont, const std::u16string& AText) {
-  TZELScreenDC screen;
+  TZELWindowDC screen;
   TZELSelectObject font(screen.Get(), AFont.Handle());
   SIZE s{};
   ::GetTextExtentPoint32W(screen.Get(), WStr(AText), static_cast<int>(AText.size()), &s);

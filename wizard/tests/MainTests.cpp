@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "WizardTestSupport.h"
+#include "ZEL.Graphics.Win32.h"
 #include "ZEL.Classes.StringList.h"
 #include "ZEL.UI.Dialogs.h"
 #include "uInstaller.Engine.h"
@@ -262,11 +263,11 @@ TEST_F(MainWindowTest, StripAndFramePixels) {
   EXPECT_EQ(strip.PartWidth(), 636 / 5);
   EXPECT_EQ(strip.GetPartRect(2), (TZELRect{2 + 2 * 127, 55, 2 + 3 * 127, 61}));
 
-  HDC screen = ::GetDC(nullptr);
-  HDC dc = ::CreateCompatibleDC(screen);
-  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 640, 480);
-  ::ReleaseDC(nullptr, screen);
-  HGDIOBJ old = ::SelectObject(dc, bitmap);
+  const TZELWindowDC screen;
+  const TZELMemoryDC canvas(::CreateCompatibleDC(screen.Get()));
+  const TZELBitmapHandle bitmap(::CreateCompatibleBitmap(screen.Get(), 640, 480));
+  const TZELSelectObject select(canvas.Get(), bitmap.Get());
+  HDC dc = canvas.Get();
   form.PaintTo(dc);
   struct TPixel {
     int X, Y;
@@ -282,9 +283,6 @@ TEST_F(MainWindowTest, StripAndFramePixels) {
                           TPixel{300, 460, RGB(136, 136, 136)}}) {      // footer
     EXPECT_EQ(::GetPixel(dc, p.X, p.Y), p.Expected) << p.X << "," << p.Y;
   }
-  ::SelectObject(dc, old);
-  ::DeleteObject(bitmap);
-  ::DeleteDC(dc);
 }
 
 }  // namespace

@@ -87,8 +87,8 @@ TEST_F(ProductPagesTest, ControlsStandWhereTheLayoutPutsThemWithTheirSectionsTex
     auto* control = dynamic_cast<TZELControl*>(page->FindComponent(c.Name));
     ASSERT_NE(control, nullptr) << U8(c.PageClass) << " " << U8(c.Name);
     EXPECT_EQ(control->BoundsRect(), PlacedBounds(*control, c.Bounds)) << U8(c.PageClass) << " " << U8(c.Name);
-    const std::u16string section = std::u16string(c.PageClass).substr(10);
-    const std::u16string expected = FInstaller->Resources().ExpandString(SampleLanguageString(u"English.lng", section, c.Name));
+    const std::u16string expected =
+        FInstaller->Resources().ExpandString(SampleLanguageString(u"English.lng", page->Name(), c.Name));
     if (std::u16string(c.Name) != u"PathEdit") {
       EXPECT_EQ(U8(control->Caption()), U8(expected)) << U8(c.Name);
     }

@@ -10,6 +10,7 @@
 
 #include "PagesTestSupport.h"
 #include "ZEL.FileFormats.INI.h"
+#include "ZEL.Graphics.Win32.h"
 #include "ZEL.UI.Application.h"
 #include "ZEL.UI.Buttons.h"
 #include "ZEL.UI.Labels.h"
@@ -60,11 +61,11 @@ TEST_F(StandardPagesTest, FullScreenPagePaintsThePictureBandOnWhite) {
   auto page = MakePage<TInstallerPageWelcome>(u"TInstallerPageWelcome");
   Show(*page);
   // Draw the page into a bitmap: right of the band the page is white, the band is not.
-  HDC screen = ::GetDC(nullptr);
-  HDC dc = ::CreateCompatibleDC(screen);
-  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 640, 436);
-  ::ReleaseDC(nullptr, screen);
-  HGDIOBJ old = ::SelectObject(dc, bitmap);
+  const TZELWindowDC screen;
+  const TZELMemoryDC canvas(::CreateCompatibleDC(screen.Get()));
+  const TZELBitmapHandle bitmap(::CreateCompatibleBitmap(screen.Get(), 640, 436));
+  const TZELSelectObject select(canvas.Get(), bitmap.Get());
+  HDC dc = canvas.Get();
   page->PaintTo(dc);
   EXPECT_EQ(::GetPixel(dc, 200, 430), RGB(255, 255, 255));
   EXPECT_EQ(::GetPixel(dc, 630, 10), RGB(255, 255, 255));
@@ -72,9 +73,6 @@ TEST_F(StandardPagesTest, FullScreenPagePaintsThePictureBandOnWhite) {
   for (int y = 10; y < 430; y += 20)
     if (::GetPixel(dc, 90, y) != RGB(255, 255, 255)) ++coloured;
   EXPECT_GT(coloured, 0) << "the picture is drawn in the band";
-  ::SelectObject(dc, old);
-  ::DeleteObject(bitmap);
-  ::DeleteDC(dc);
 }
 
 TEST_F(StandardPagesTest, LicencePageLetsGoOnOnlyWhileAccepted) {

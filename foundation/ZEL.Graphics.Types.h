@@ -1,13 +1,11 @@
-// Plain geometry of the toolkit: points, sizes, and helpers over the foundation's
-// rectangle TZELRect (Left and Top inside, Right and Bottom outside, as the system's
-// rectangles); alignments; the font style set (the foundation's fsBold, fsItalic,
-// fsUnderline, fsStrikeOut bits). Portable.
+// The plain graphics values that files store and controls draw with: points, sizes and
+// rectangles (Left and Top inside, Right and Bottom outside, as the system's rectangles)
+// with their helpers; colours; font descriptions and style sets; alignments. Portable.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
-
-#include "ZEL.FileFormats.INI.h"
+#include <string>
 
 struct TZELPoint {
   int32_t X = 0;
@@ -19,6 +17,33 @@ struct TZELSize {
   int32_t Width = 0;
   int32_t Height = 0;
   friend bool operator==(const TZELSize&, const TZELSize&) = default;
+};
+
+struct TZELRect {
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t Right = 0;
+  int32_t Bottom = 0;
+  friend bool operator==(const TZELRect&, const TZELRect&) = default;
+};
+
+// A colour as 0x00BBGGRR. System colours are resolved to RGB by the user interface toolkit
+// before they are written.
+using TZELColor = int32_t;
+
+// Font style bits; TFontStyles is a set of them.
+constexpr uint8_t fsItalic = 1;
+constexpr uint8_t fsBold = 2;
+constexpr uint8_t fsUnderline = 4;
+constexpr uint8_t fsStrikeOut = 8;
+using TFontStyles = uint8_t;
+
+struct TZELFontInfo {
+  std::u16string Name;  // face name
+  TZELColor Color = 0;
+  int32_t Height = 0;
+  TFontStyles Style = 0;
+  friend bool operator==(const TZELFontInfo&, const TZELFontInfo&) = default;
 };
 
 constexpr TZELRect RectBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
@@ -47,8 +72,22 @@ constexpr TZELRect RectIntersect(const TZELRect& A, const TZELRect& B) noexcept 
 enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 enum TVerticalAlignment : uint8_t { taAlignTop, taAlignBottom, taVerticalCenter };
 
-// A set of font styles: any of fsBold, fsItalic, fsUnderline, fsStrikeOut.
-using TFontStyles = uint8_t;
+// Where a run of ALength starts in the span from AFrom to ATo when it is aligned: at AFrom,
+// flush with ATo, or centred (rounded towards AFrom). A run longer than the span sticks out.
+constexpr int32_t AlignedStart(int32_t AFrom, int32_t ATo, int32_t ALength, TAlignment AAlignment) noexcept {
+  switch (AAlignment) {
+    case taRightJustify: return ATo - ALength;
+    case taCenter: return AFrom + (ATo - AFrom - ALength) / 2;
+    default: return AFrom;
+  }
+}
+constexpr int32_t AlignedStart(int32_t AFrom, int32_t ATo, int32_t ALength, TVerticalAlignment AAlignment) noexcept {
+  switch (AAlignment) {
+    case taAlignBottom: return ATo - ALength;
+    case taVerticalCenter: return AFrom + (ATo - AFrom - ALength) / 2;
+    default: return AFrom;
+  }
+}
 
 // How glyph edges are smoothed, as the system's font quality values.
 enum TZELFontQuality : uint8_t {
