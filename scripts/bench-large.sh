@@ -118,7 +118,27 @@ for size in $sizes; do
 
   # --- the NSIS installer: a language dialog first, as ours shows ----------------------------
   mkdir -p "$work/nsis"
-  cat > "$work/nsis/setup.nsi" <<EOF
+  write_nsis_script "$work/nsis/setup.nsi" "$work/nsis/nsis-setup.exe" "$product" "$(cat <<'NSI'
+LoadLanguageFile "${NSISDIR}\Contrib\Language files\English.nlf"
+LoadLanguageFile "${NSISDIR}\Contrib\Language files\Russian.nlf"
+Page directory
+Page instfiles
+Function .onInit
+  IfSilent 0 +2
+    Return
+  Push ""
+  Push ${LANG_ENGLISH}
+  Push English
+  Push ${LANG_RUSSIAN}
+  Push Russian
+  Push A
+  LangDLL::LangDialog "Installer Language" "Please select the language of the installer"
+  Pop $LANGUAGE
+  StrCmp $LANGUAGE "cancel" 0 +2
+    Abort
+FunctionEnd
+NSI
+)"
 Unicode true
 SetCompressor /SOLID lzma
 SetCompressorDictSize 64

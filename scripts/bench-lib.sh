@@ -122,3 +122,30 @@ write_setup_data() {
   } > "$1/Install.xml"
   "$builder" components "$2" --script "$1/Install.xml" --update >/dev/null
 }
+
+# write_nsis_script NSI INSTALLER PRODUCT [HEAD]: the NSIS script of the benchmarks (solid
+# LZMA, 64 MB dictionary) that installs PRODUCT with an uninstaller and the uninstall
+# registry entry; HEAD (pages, functions) goes before the sections.
+write_nsis_script() {
+  cat > "$1" <<NSI
+Unicode true
+SetCompressor /SOLID lzma
+SetCompressorDictSize 64
+Name "ORVU"
+OutFile "$2"
+InstallDir "\$PROGRAMFILES\\ORVU"
+RequestExecutionLevel admin
+${4:-}
+Section
+  SetOutPath "\$INSTDIR"
+  File /r "$3/*"
+  WriteUninstaller "\$INSTDIR\\Uninstall.exe"
+  WriteRegStr HKLM "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ORVU" "DisplayName" "ORVU"
+  WriteRegStr HKLM "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ORVU" "UninstallString" "\$INSTDIR\\Uninstall.exe"
+SectionEnd
+Section "Uninstall"
+  RMDir /r "\$INSTDIR"
+  DeleteRegKey HKLM "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ORVU"
+SectionEnd
+NSI
+}

@@ -66,26 +66,7 @@ build_ours() {
 
 # --- the NSIS installer of the same tree --------------------------------------------------
 mkdir -p "$bench/nsis"
-cat > "$bench/nsis/setup.nsi" <<EOF
-Unicode true
-SetCompressor /SOLID lzma
-SetCompressorDictSize 64
-Name "ORVU"
-OutFile "$bench/nsis/nsis-setup.exe"
-InstallDir "\$PROGRAMFILES\\ORVU"
-RequestExecutionLevel admin
-Section
-  SetOutPath "\$INSTDIR"
-  File /r "$bench/product/*"
-  WriteUninstaller "\$INSTDIR\\Uninstall.exe"
-  WriteRegStr HKLM "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ORVU" "DisplayName" "ORVU"
-  WriteRegStr HKLM "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ORVU" "UninstallString" "\$INSTDIR\\Uninstall.exe"
-SectionEnd
-Section "Uninstall"
-  RMDir /r "\$INSTDIR"
-  DeleteRegKey HKLM "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ORVU"
-SectionEnd
-EOF
+write_nsis_script "$bench/nsis/setup.nsi" "$bench/nsis/nsis-setup.exe" "$bench/product"
 build_nsis() { makensis -V1 "$bench/nsis/setup.nsi" >/dev/null; }
 
 # --- the prefix, kept running so that neither side pays for starting Wine's server ----------
