@@ -20,9 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void FreeLibraryNoThrow(HMODULE AModule) noexcept { ::FreeLibrary(AModule); }
-using TModule = TZELUniqueHandle<HMODULE, nullptr, FreeLibraryNoThrow>;
-
 std::u16string Text(const fs::path& APath) { return APath.u16string(); }
 
 // Runs the builder with the arguments (each quoted) and returns its exit code.
@@ -100,7 +97,7 @@ TEST_F(SetupBuilderOnWindows, TheRewrittenLibraryLoadsMovedAndWindowsReadsWhatWa
                         Utf8ToU16(ORVU_SETUP_BUILDER_PROBE)}),
             0u);
 
-  const TModule module(::LoadLibraryW(WStr(Text(out))));
+  const TZELModuleHandle module(::LoadLibraryW(WStr(Text(out))));
   ASSERT_TRUE(module) << "LoadLibraryW: " << ::GetLastError();
   // The test program holds the library's preferred base, so the loader moved it.
   ASSERT_EQ(::GetModuleHandleW(nullptr), reinterpret_cast<HMODULE>(0x400000));
