@@ -139,43 +139,6 @@ Function .onInit
 FunctionEnd
 NSI
 )"
-Unicode true
-SetCompressor /SOLID lzma
-SetCompressorDictSize 64
-Name "ORVU"
-OutFile "$work/nsis/nsis-setup.exe"
-InstallDir "\$PROGRAMFILES\\ORVU"
-RequestExecutionLevel admin
-LoadLanguageFile "\${NSISDIR}\\Contrib\\Language files\\English.nlf"
-LoadLanguageFile "\${NSISDIR}\\Contrib\\Language files\\Russian.nlf"
-Page directory
-Page instfiles
-Function .onInit
-  IfSilent 0 +2
-    Return
-  Push ""
-  Push \${LANG_ENGLISH}
-  Push English
-  Push \${LANG_RUSSIAN}
-  Push Russian
-  Push A
-  LangDLL::LangDialog "Installer Language" "Please select the language of the installer"
-  Pop \$LANGUAGE
-  StrCmp \$LANGUAGE "cancel" 0 +2
-    Abort
-FunctionEnd
-Section
-  SetOutPath "\$INSTDIR"
-  File /r "$product/*"
-  WriteUninstaller "\$INSTDIR\\Uninstall.exe"
-  WriteRegStr HKLM "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ORVU" "DisplayName" "ORVU"
-  WriteRegStr HKLM "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ORVU" "UninstallString" "\$INSTDIR\\Uninstall.exe"
-SectionEnd
-Section "Uninstall"
-  RMDir /r "\$INSTDIR"
-  DeleteRegKey HKLM "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ORVU"
-SectionEnd
-EOF
   # Packing is done once per product (delete build/bench-large/SIZE to redo it), ours again
   # when the program is newer than the setup built from it.
   if [ ! -f "$work/packing.txt" ]; then
