@@ -63,11 +63,7 @@ TEST(IconFile, EachImageIsReadWithItsDirectoryEntry) {
 
 TEST(IconFile, FilesThatAreNoIconsAreRefusedWithTheReason) {
   const std::vector<uint8_t> sound = MakeIconFile({16, 32});
-  auto patched = [&](size_t AOffset, uint32_t AValue) {
-    std::vector<uint8_t> bytes = sound;
-    StoreDword(bytes, AOffset, AValue);
-    return bytes;
-  };
+  auto patched = [&](size_t AOffset, uint32_t AValue, int ASize = 4) { return BytesWith(sound, AOffset, AValue, ASize); };
   struct {
     const char* What;
     std::vector<uint8_t> Bytes;

@@ -118,11 +118,7 @@ TEST(PEImage, ChecksumFoldsCarriesSkipsItsFieldAndAddsTheLength) {
 
 TEST(PEImage, ImagesItCannotRewriteAreRefusedWithTheReason) {
   const std::vector<uint8_t> sound = MakeTestImage();
-  auto patched = [&](uint32_t AOffset, uint32_t AValue, int ASize = 4) {
-    std::vector<uint8_t> bytes = sound;
-    for (int i = 0; i < ASize; ++i) bytes[AOffset + i] = static_cast<uint8_t>(AValue >> (8 * i));
-    return bytes;
-  };
+  auto patched = [&](size_t AOffset, uint32_t AValue, int ASize = 4) { return BytesWith(sound, AOffset, AValue, ASize); };
   auto cut = [&](size_t ASize) {
     return std::vector<uint8_t>(sound.begin(), sound.begin() + static_cast<std::ptrdiff_t>(ASize));
   };

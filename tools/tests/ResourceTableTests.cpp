@@ -95,11 +95,7 @@ TEST(ResourceTable, SetReplacesEveryLanguageInTheFirstOnesLanguage) {
 
 TEST(ResourceTable, MalformedDirectoriesAreRefusedWithTheReason) {
   const std::vector<uint8_t> sound = HandMadeResources(TestImage::Resources);
-  auto patched = [&](size_t AOffset, uint32_t AValue) {
-    std::vector<uint8_t> bytes = sound;
-    StoreDword(bytes, AOffset, AValue);
-    return bytes;
-  };
+  auto patched = [&](size_t AOffset, uint32_t AValue, int ASize = 4) { return BytesWith(sound, AOffset, AValue, ASize); };
   struct {
     const char* What;
     std::vector<uint8_t> Section;

@@ -40,6 +40,13 @@ std::vector<uint8_t> ImageWith(TChange AChange) {
   return MakeTestImage(options);
 }
 
+// A copy of ABytes with the little-endian value of ASize bytes stored at AOffset: a sound
+// input made malformed in one place.
+inline std::vector<uint8_t> BytesWith(std::vector<uint8_t> ABytes, size_t AOffset, uint32_t AValue, int ASize = 4) {
+  for (int i = 0; i < ASize; ++i) ABytes[AOffset + i] = static_cast<uint8_t>(AValue >> (8 * i));
+  return ABytes;
+}
+
 // A resource section for the address ARva holding one RCDATA "SETUP" (language 0x409) with
 // the bytes "setup data" and a manifest 1 (type 24, language 0x409) with "<manifest/>",
 // laid out by hand rather than by the writer under test.
